@@ -1,0 +1,32 @@
+# GoogleTest: the installed package on Linux; built from the Debian sources for the
+# Windows cross build. Linux tests are registered case by case; Windows test binaries
+# are registered whole, because every start of a program under Wine is slow.
+
+if(CMAKE_CROSSCOMPILING)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+
+# kelvora_test(<name> SOURCES ... LIBS ... [LABELS ...])
+function(kelvora_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main Threads::Threads)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src"
+                                               "${PROJECT_SOURCE_DIR}/tests")
+    kelvora_warnings(${name})
+    target_compile_definitions(${name} PRIVATE
+        KELVORA_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             PROPERTIES LABELS "linux;${ARG_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,36 @@
+#pragma once
+// Small text helpers shared by the modules: trimming, case folding of ASCII letters,
+// line splitting and the double-quoted form with backslash escapes ("%q").
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// Removes white space (blank, tab, line feed, vertical tab, form feed, carriage return,
+// U+0085 and U+00A0) from both ends.
+std::string_view trimSpace(std::string_view s);
+
+// Lower-cases the ASCII letters; other bytes are kept.
+std::string asciiLower(std::string_view s);
+
+// Compares ignoring the case of ASCII letters.
+bool equalFold(std::string_view a, std::string_view b);
+bool startsWithFold(std::string_view s, std::string_view prefix);
+
+// Splits at line feeds; a carriage return before a line feed is dropped. A final
+// line without line feed is kept; an empty input gives no lines.
+std::vector<std::string_view> splitLines(std::string_view s);
+
+// Splits at every occurrence of `sep` (like strings.Split: n separators give n+1 parts).
+std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep);
+
+// Double-quoted text with backslash escapes for the quote, the backslash and characters
+// that are not printable; bytes that are not valid UTF-8 appear as \xNN.
+std::string quote(std::string_view s);
+
+// Decimal text of an integer (kept here so callers need no stream).
+std::string decimal(long long v);
+
+}  // namespace kv
