@@ -1,0 +1,1 @@
+# Qt widgets of the desktop program (Linux build, or Windows with Qt installed).
