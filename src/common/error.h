@@ -13,7 +13,7 @@
 namespace kv {
 
 class Error {
-public:
+  public:
     Error() = default;
     explicit Error(std::string text, std::string code = {})
         : text_(std::move(text)), code_(std::move(code)) {}
@@ -29,7 +29,7 @@ public:
     // True when this error or any error in its cause chain carries `code`.
     bool has(std::string_view code) const;
 
-private:
+  private:
     std::string text_;
     std::string code_;
     std::shared_ptr<const Error> cause_;
@@ -39,8 +39,8 @@ private:
 // clang whose standard library lacks std::expected).
 template <class T>
 class [[nodiscard]] Result {
-public:
-    Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  public:
+    Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}      // NOLINT
     Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
     bool ok() const { return v_.index() == 0; }
@@ -57,13 +57,13 @@ public:
 
     const Error& error() const { return std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, Error> v_;
 };
 
 // Success or an error, for operations without a value.
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(Error error) : error_(std::move(error)) {}  // NOLINT
 
@@ -71,7 +71,7 @@ public:
     explicit operator bool() const { return ok(); }
     const Error& error() const { return *error_; }
 
-private:
+  private:
     std::optional<Error> error_;
 };
 

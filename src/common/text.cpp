@@ -54,7 +54,9 @@ std::size_t spaceAtBack(std::string_view s) {
     return 0;
 }
 
-char lowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerByte(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool printableRune(char32_t r) {
     if (r < 0x20 || r == 0x7F) {
@@ -183,13 +185,27 @@ std::string quote(std::string_view s) {
             out.append(s.substr(i, d.length));
         } else {
             switch (r) {
-                case '\a': out += "\\a"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '\v': out += "\\v"; break;
+                case '\a':
+                    out += "\\a";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\v':
+                    out += "\\v";
+                    break;
                 default:
                     if (r < 0x80) {
                         out += "\\x";
@@ -209,6 +225,8 @@ std::string quote(std::string_view s) {
     return out;
 }
 
-std::string decimal(long long v) { return std::to_string(v); }
+std::string decimal(long long v) {
+    return std::to_string(v);
+}
 
 }  // namespace kv

@@ -1,1 +1,31 @@
 # Qt widgets of the desktop program (Linux build, or Windows with Qt installed).
+
+# The application icon is held in the executable as a byte array made from icon.ico.
+set(_icon_ico "${PROJECT_SOURCE_DIR}/src/kelvora/resources/icon.ico")
+set(_icon_cpp "${CMAKE_CURRENT_BINARY_DIR}/icon_data.cpp")
+add_custom_command(
+    OUTPUT "${_icon_cpp}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${_icon_ico} -DOUTPUT=${_icon_cpp}
+            -P "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+    DEPENDS "${_icon_ico}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+    COMMENT "Embedding the application icon")
+
+kelvora_library(kv_ui
+    SOURCES
+        card.cpp
+        copy_button.cpp
+        theme_icons.cpp
+        device_rows.cpp
+        deviceinfo_panel.cpp
+        support_panel.cpp
+        diagnostics_panel.cpp
+        icon_resource.cpp
+        main_window.cpp
+        "${_icon_cpp}"
+    LIBS Qt6::Widgets kv_catalog kv_config kv_logging kv_sysinfo)
+
+if(WIN32)
+    target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_windows_key")
+else()
+    target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_os_key")
+endif()

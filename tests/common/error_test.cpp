@@ -9,7 +9,9 @@ TEST(ErrorTest, WrapKeepsCauseAndBuildsTheChainText) {
     Error root("access denied", "denied");
     Error mid = Error::wrap("open log file \"x\": %w", root);
     Error top = Error::wrap("create: %w (again %w)", mid);
-    EXPECT_EQ(top.text(), "create: open log file \"x\": access denied (again open log file \"x\": access denied)");
+    EXPECT_EQ(
+        top.text(),
+        "create: open log file \"x\": access denied (again open log file \"x\": access denied)");
     ASSERT_NE(top.cause(), nullptr);
     EXPECT_EQ(top.cause()->text(), mid.text());
     EXPECT_TRUE(top.has("denied"));

@@ -1,0 +1,17 @@
+#pragma once
+// Hands the logging section of the configuration to the logger, which reads its
+// settings from the process environment.
+
+#include "config/config.h"
+
+namespace kv::app {
+
+// Sets LOG_LEVEL, LOG_FORMAT, LOG_FILE_PATH, LOG_INCLUDE_STACKTRACE and LOG_REDACT_KEYS
+// when their value is not empty, and LOG_OUTPUT always ("file" when empty). A set value
+// replaces what the variable held before.
+void applyLoggingEnv(const kv::config::LoggingConfig& lc);
+
+// Sets one environment variable of this process.
+void setEnvironmentVariable(const std::string& name, const std::string& value);
+
+}  // namespace kv::app

@@ -1,0 +1,37 @@
+// Entry of the desktop program: configuration, logging settings, logger, main window.
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "config/config.h"
+#include "kelvora/logging_env.h"
+#include "logging/logger.h"
+#include "logging/stdlog.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv) {
+    auto [cfg, loaded] = kv::config::Load();
+    if (!loaded) {
+        kv::logging::standardLog("failed to load config: " + loaded.error().text());
+    }
+    kv::app::applyLoggingEnv(cfg.Logging);
+
+    auto created = kv::logging::NewLoggerFromEnv("kelvora");
+    if (!created) {
+        kv::logging::standardLog("failed to initialize logger: " + created.error().text());
+        return 1;
+    }
+    std::shared_ptr<kv::logging::Logger> logger = *created;
+    struct SyncOnExit {
+        kv::logging::Logger& logger;
+        ~SyncOnExit() { logger.Sync(); }
+    } syncOnExit{*logger};
+
+    if (std::string path = logger->ActualLogPath(); !path.empty()) {
+        kv::logging::standardLog("Logging to: " + path);
+    }
+
+    QApplication app(argc, argv);
+    kv::ui::Run(app, cfg, *logger);
+    return 0;
+}

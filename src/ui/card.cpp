@@ -1,0 +1,32 @@
+#include "ui/card.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+QWidget* newCard(const QString& title, QWidget* content) {
+    auto* card = new QFrame;
+    card->setObjectName("card");
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setFrameShadow(QFrame::Raised);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->setSpacing(8);
+
+    auto* heading = new QLabel(title);
+    heading->setObjectName("cardTitle");
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    heading->setFont(font);
+    layout->addWidget(heading);
+
+    if (content != nullptr) {
+        layout->addWidget(content);
+    }
+    return card;
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,22 @@
+#pragma once
+// The copy-to-clipboard button and the caption–value–copy row used by every panel.
+
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace kv::ui {
+
+// How long the confirm icon stays after a tap.
+inline constexpr int kConfirmIconMillis = 1000;
+
+// A text-less button with the copy icon. Each tap puts getText() — called at the moment
+// of the tap — on the clipboard, shows the confirm icon and switches back to the copy
+// icon one second later. `w` is the window whose clipboard is used.
+QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w);
+
+// A row: caption label, value label (monospace when `mono`), copy button for the value.
+QWidget* infoRow(const std::string& key, const std::string& value, bool mono, QWidget* w);
+
+}  // namespace kv::ui

@@ -1,0 +1,30 @@
+#include "ui/deviceinfo_panel.h"
+
+#include <QVBoxLayout>
+
+#include "sysinfo/device.h"
+#include "ui/card.h"
+#include "ui/copy_button.h"
+#include "ui/device_rows.h"
+#include "ui/i18n.h"
+
+namespace kv::ui {
+
+QWidget* NewDeviceInfoPanel(const std::string& lang, kv::logging::Logger& logger, QWidget* w) {
+    auto [info, status] = kv::sysinfo::GetDeviceInfo();
+    if (!status) {
+        logger.Error("device_info_error", &status.error());
+    }
+    logger.Info("device_info", deviceLogFields(info));
+
+    auto* rows = new QWidget;
+    auto* layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const DeviceRow& row : deviceRows(info, lang, KELVORA_OS_CAPTION_KEY)) {
+        layout->addWidget(infoRow(row.caption, row.value, row.mono, w));
+    }
+    return newCard(QString::fromStdString(tr(lang, "device_title")), rows);
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,107 @@
+#include "ui/main_window.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "ui/deviceinfo_panel.h"
+#include "ui/diagnostics_panel.h"
+#include "ui/i18n.h"
+#include "ui/icon_resource.h"
+#include "ui/support_panel.h"
+
+namespace kv::ui {
+
+namespace {
+
+constexpr int kPadding = 8;
+
+// A vertical-only scroll container around a padded container around `content`.
+QWidget* scrollPane(QWidget* content) {
+    auto* padded = new QWidget;
+    auto* layout = new QVBoxLayout(padded);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->addWidget(content);
+    layout->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(padded);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return scroll;
+}
+
+QPushButton* newConfigurationButton(const std::string& lang) {
+    auto* button = new QPushButton(QString::fromStdString(tr(lang, "hwconfig_button")));
+    button->setObjectName("hwconfigButton");
+    button->setDefault(true);  // the primary, accent-coloured style
+    button->setAutoDefault(false);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    button->setPalette(palette);
+    button->setMinimumHeight(34);
+    // The configuration window is not part of the program yet: a tap does nothing.
+    return button;
+}
+
+}  // namespace
+
+std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
+                                         kv::logging::Logger& logger) {
+    const std::string lang = normalizeLang(cfg.Language);
+
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName("mainWindow");
+    window->setWindowTitle(QString::fromStdString(tr(lang, "app_title")));
+    window->setWindowIcon(AppIcon());
+
+    QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
+    QWidget* support = NewSupportPanel(cfg, lang, logger, window.get());
+    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get());
+
+    auto* leftColumn = new QWidget;
+    auto* column = new QVBoxLayout(leftColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(device);
+    column->addWidget(support);
+    column->addWidget(newConfigurationButton(lang));
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setObjectName("mainSplit");
+    split->setChildrenCollapsible(false);
+    split->addWidget(scrollPane(leftColumn));
+    split->addWidget(scrollPane(diagnostics));
+    const int leftWidth = static_cast<int>(kMainWindowWidth * kDividerOffset);
+    split->setSizes({leftWidth, kMainWindowWidth - leftWidth});
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+
+    auto* content = new QVBoxLayout(window.get());
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(split);
+    window->resize(kMainWindowWidth, kMainWindowHeight);
+    return window;
+}
+
+void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger) {
+    logger.Info("app_start", {{"message", "Kelvora starting UI"}});
+    QApplication::setWindowIcon(AppIcon());
+
+    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger);
+    window->show();
+
+    // For start-up measurements and smoke tests: end as soon as the window is shown.
+    if (const char* quit = std::getenv("KELVORA_QUIT_AFTER_SHOW"); quit != nullptr && *quit) {
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    }
+    app.exec();
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,26 @@
+#pragma once
+// The main window: device and support cards with the configuration button on the left,
+// the diagnostics card on the right, in a movable 40/60 split.
+
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+
+#include "config/config.h"
+#include "logging/logger.h"
+
+namespace kv::ui {
+
+inline constexpr int kMainWindowWidth = 920;
+inline constexpr int kMainWindowHeight = 620;
+inline constexpr double kDividerOffset = 0.4;
+
+// Builds the main window (not yet shown) for the configured language.
+std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
+                                         kv::logging::Logger& logger);
+
+// Logs "app_start", builds and shows the main window and runs the event loop until the
+// last window is closed.
+void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger);
+
+}  // namespace kv::ui

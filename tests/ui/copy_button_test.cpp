@@ -1,0 +1,90 @@
+#include "ui/copy_button.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/theme_icons.h"
+
+namespace kv::ui {
+namespace {
+
+bool showsCopyIcon(const QPushButton& b) {
+    return b.icon().cacheKey() == copyIcon().cacheKey();
+}
+bool showsConfirmIcon(const QPushButton& b) {
+    return b.icon().cacheKey() == confirmIcon().cacheKey();
+}
+
+TEST(CopyButtonTest, TapCopiesTheTextOfTheMomentAndConfirmsForOneSecond) {
+    QWidget window;
+    std::string current = "first";
+    QPushButton* button = newCopyButton([&current] { return current; }, &window);
+    std::unique_ptr<QPushButton> owner(button);
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_TRUE(showsCopyIcon(*button));
+
+    current = "changed after build";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "changed after build");
+    EXPECT_TRUE(showsConfirmIcon(*button));
+
+    QTest::qWait(kConfirmIconMillis / 2);
+    EXPECT_TRUE(showsConfirmIcon(*button));
+    QTest::qWait(kConfirmIconMillis / 2 + 150);
+    EXPECT_TRUE(showsCopyIcon(*button));
+}
+
+TEST(CopyButtonTest, TwoQuickTapsReturnToCopyIconOneSecondAfterTheFirst) {
+    QWidget window;
+    std::unique_ptr<QPushButton> button(newCopyButton([] { return std::string("x"); }, &window));
+    QTest::mouseClick(button.get(), Qt::LeftButton);
+    QTest::qWait(500);
+    QTest::mouseClick(button.get(), Qt::LeftButton);
+    QTest::qWait(kConfirmIconMillis - 500 + 150);
+    EXPECT_TRUE(showsCopyIcon(*button)) << "the first tap's timer restores the icon";
+}
+
+TEST(CopyButtonTest, ButtonDeletedBeforeTheSecondPassesIsSafe) {
+    QWidget window;
+    auto* button = newCopyButton([] { return std::string("gone"); }, &window);
+    QTest::mouseClick(button, Qt::LeftButton);
+    delete button;
+    QTest::qWait(kConfirmIconMillis + 100);  // the pending switch must not touch it
+    SUCCEED();
+}
+
+TEST(InfoRowTest, RowShowsCaptionValueAndCopiesExactlyTheValue) {
+    struct Case {
+        std::string key, value;
+        bool mono;
+    } cases[] = {
+        {"Hostname:", "PC-042", true},
+        {"S/N:", "N/A", true},
+        {"Hostname:", "", true},
+        {"Model:", "Latitude 7440 \"Pro\"", false},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        std::unique_ptr<QWidget> row(infoRow(c.key, c.value, c.mono, &window));
+        auto* caption = row->findChild<QLabel*>("caption");
+        auto* value = row->findChild<QLabel*>("value");
+        auto* copy = row->findChild<QPushButton*>("copyButton");
+        ASSERT_TRUE(caption && value && copy);
+        EXPECT_EQ(caption->text().toStdString(), c.key);
+        EXPECT_EQ(value->text().toStdString(), c.value);
+        EXPECT_EQ(value->font() == QFontDatabase::systemFont(QFontDatabase::FixedFont), c.mono)
+            << c.value;
+        QApplication::clipboard()->setText("sentinel");
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.value);
+    }
+}
+
+}  // namespace
+}  // namespace kv::ui

@@ -1,0 +1,57 @@
+#pragma once
+// A real logger writing JSON lines to a temporary file, for tests that check log records.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "kelvora/logging_env.h"
+#include "logging/logger.h"
+
+namespace kv::ui::testing {
+
+class FileLogger {
+  public:
+    FileLogger() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("kelvora-ui-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                 ".log");
+        std::filesystem::remove(path_);
+        kv::app::setEnvironmentVariable("LOG_OUTPUT", "file");
+        kv::app::setEnvironmentVariable("LOG_FORMAT", "json");
+        kv::app::setEnvironmentVariable("LOG_LEVEL", "info");
+        kv::app::setEnvironmentVariable("LOG_FILE_PATH", path_.string());
+        auto created = kv::logging::NewLoggerFromEnv("kelvora");
+        logger_ = created.ok() ? *created : nullptr;
+    }
+    ~FileLogger() {
+        if (logger_) {
+            logger_->Sync();
+        }
+        std::filesystem::remove(path_);
+    }
+    kv::logging::Logger& logger() { return *logger_; }
+    bool ok() const { return logger_ != nullptr; }
+
+    // Lines written so far whose event is `event`.
+    std::vector<std::string> linesWithEvent(const std::string& event) {
+        logger_->Sync();
+        std::ifstream in(path_);
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\"event\":\"" + event + "\"") != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+  private:
+    std::filesystem::path path_;
+    std::shared_ptr<kv::logging::Logger> logger_;
+};
+
+}  // namespace kv::ui::testing
