@@ -1,1 +1,1 @@
-# filled in by its own work
+# tests of the decoding side
