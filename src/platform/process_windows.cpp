@@ -1,0 +1,332 @@
+// Process runner on Windows: CreateProcessW with a hidden window and CREATE_NO_WINDOW,
+// standard input from NUL, pipes for the output, and only the child's own handles
+// inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST). Standard error is read on a second
+// thread so that a child filling either pipe never blocks the other.
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/text.h"
+#include "platform/process.h"
+#include "platform/windows_command_line.h"
+#include "platform/windows_text.h"
+
+namespace kv::platform {
+
+namespace {
+
+class Handle {
+  public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            reset(other.h_);
+            other.h_ = nullptr;
+        }
+        return *this;
+    }
+    ~Handle() { reset(); }
+
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE h = nullptr) {
+        if (valid()) {
+            ::CloseHandle(h_);
+        }
+        h_ = h;
+    }
+
+  private:
+    HANDLE h_ = nullptr;
+};
+
+// Handles are made inheritable only inside this lock, so two runs on different
+// threads never hand each other's pipe ends to their children.
+std::mutex& creationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+Error startError(std::string_view program, std::string_view cause) {
+    return Error("start " + quote(program) + ": " + std::string(cause), std::string(kStartFailed));
+}
+
+bool isFile(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool hasExtension(const std::wstring& name) {
+    std::size_t slash = name.find_last_of(L"\\/:");
+    std::size_t dot = name.find_last_of(L'.');
+    return dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+}
+
+// The file to run: `name` itself when it has an extension, else with ".exe" or ".com".
+std::wstring tryCandidate(const std::wstring& base) {
+    if (hasExtension(base)) {
+        return isFile(base) ? base : std::wstring();
+    }
+    for (const wchar_t* ext : {L".exe", L".com"}) {
+        std::wstring candidate = base + ext;
+        if (isFile(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+// A name with a path part is used as given; a bare name is searched in the directories
+// of PATH, in order.
+Result<std::wstring> findProgram(std::string_view program) {
+    if (program.empty()) {
+        return startError(program, "empty program name");
+    }
+    std::wstring name = toWide(program);
+    if (name.find_first_of(L"\\/:") != std::wstring::npos) {
+        std::wstring found = tryCandidate(name);
+        if (found.empty()) {
+            return startError(program, "file not found");
+        }
+        return found;
+    }
+    DWORD size = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    std::wstring path;
+    if (size > 0) {
+        path.resize(size);
+        DWORD got = ::GetEnvironmentVariableW(L"PATH", path.data(), size);
+        path.resize(got < size ? got : 0);
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(L';', start);
+        if (end == std::wstring::npos) {
+            end = path.size();
+        }
+        std::wstring dir = path.substr(start, end - start);
+        start = end + 1;
+        if (dir.size() >= 2 && dir.front() == L'"' && dir.back() == L'"') {
+            dir = dir.substr(1, dir.size() - 2);
+        }
+        if (dir.empty()) {
+            continue;
+        }
+        if (dir.back() != L'\\' && dir.back() != L'/') {
+            dir += L'\\';
+        }
+        std::wstring found = tryCandidate(dir + name);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return startError(program, "executable file not found in %PATH%");
+}
+
+Result<Handle> openNul(DWORD access) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
+    HANDLE h = ::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return Error("open NUL: " + windowsErrorText(::GetLastError()), std::string(kStartFailed));
+    }
+    return Handle(h);
+}
+
+struct Pipe {
+    Handle read;
+    Handle write;
+};
+
+Result<Pipe> makePipe() {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
+    HANDLE r = nullptr;
+    HANDLE w = nullptr;
+    if (!::CreatePipe(&r, &w, &sa, 0)) {
+        return Error("CreatePipe: " + windowsErrorText(::GetLastError()),
+                     std::string(kStartFailed));
+    }
+    Pipe p;
+    p.read.reset(r);
+    p.write.reset(w);
+    return p;
+}
+
+void readAll(HANDLE pipe, std::string& sink) {
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) {
+            return;  // ERROR_BROKEN_PIPE: every writer is gone
+        }
+        if (got == 0) {
+            continue;
+        }
+        sink.append(buffer, got);
+    }
+}
+
+// An attribute list holding the handles the child may inherit.
+class HandleList {
+  public:
+    explicit HandleList(std::vector<HANDLE> handles) : handles_(std::move(handles)) {}
+    HandleList(const HandleList&) = delete;
+    HandleList& operator=(const HandleList&) = delete;
+    ~HandleList() {
+        if (initialised_) {
+            ::DeleteProcThreadAttributeList(list());
+        }
+    }
+
+    bool init() {
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.resize(size);
+        if (!::InitializeProcThreadAttributeList(list(), 1, 0, &size)) {
+            return false;
+        }
+        initialised_ = true;
+        return ::UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                           handles_.data(), handles_.size() * sizeof(HANDLE),
+                                           nullptr, nullptr) != FALSE;
+    }
+
+    LPPROC_THREAD_ATTRIBUTE_LIST list() {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    }
+
+  private:
+    std::vector<HANDLE> handles_;
+    std::vector<unsigned char> storage_;
+    bool initialised_ = false;
+};
+
+}  // namespace
+
+Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std::string>& args,
+                                 const ProcessOptions& options) {
+    Result<std::wstring> path = findProgram(program);
+    if (!path) {
+        return path.error();
+    }
+    Result<Handle> nulIn = openNul(GENERIC_READ);
+    if (!nulIn) {
+        return nulIn.error();
+    }
+    Result<Pipe> outPipe = makePipe();
+    if (!outPipe) {
+        return outPipe.error();
+    }
+    Pipe errPipe;
+    Handle nulOut;
+    HANDLE childStderr = outPipe->write.get();
+    if (options.stderrMode == StderrMode::Separate) {
+        Result<Pipe> p = makePipe();
+        if (!p) {
+            return p.error();
+        }
+        errPipe = std::move(*p);
+        childStderr = errPipe.write.get();
+    } else if (options.stderrMode == StderrMode::Discard) {
+        Result<Handle> n = openNul(GENERIC_WRITE);
+        if (!n) {
+            return n.error();
+        }
+        nulOut = std::move(*n);
+        childStderr = nulOut.get();
+    }
+
+    std::vector<HANDLE> inherited{nulIn->get(), outPipe->write.get()};
+    if (childStderr != outPipe->write.get()) {
+        inherited.push_back(childStderr);
+    }
+    HandleList handleList(inherited);
+    if (!handleList.init()) {
+        return startError(program, "attribute list: " + windowsErrorText(::GetLastError()));
+    }
+
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.StartupInfo.wShowWindow = SW_HIDE;
+    si.StartupInfo.hStdInput = nulIn->get();
+    si.StartupInfo.hStdOutput = outPipe->write.get();
+    si.StartupInfo.hStdError = childStderr;
+    si.lpAttributeList = handleList.list();
+
+    std::wstring commandLine = toWide(buildWindowsCommandLine(fromWide(*path), args));
+    std::wstring workingDirectory = toWide(options.workingDirectory);
+    PROCESS_INFORMATION pi{};
+    BOOL created = FALSE;
+    DWORD createError = 0;
+    {
+        std::lock_guard<std::mutex> guard(creationLock());
+        for (HANDLE h : inherited) {
+            ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        }
+        created = ::CreateProcessW(
+            path->c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+            CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+            workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &si.StartupInfo, &pi);
+        createError = ::GetLastError();
+        for (HANDLE h : inherited) {
+            ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
+        }
+    }
+    // The child holds its own copies now; ours must go so that end of file arrives.
+    outPipe->write.reset();
+    errPipe.write.reset();
+    nulOut.reset();
+    nulIn->reset();
+    if (!created) {
+        return startError(program, windowsErrorText(createError));
+    }
+    Handle process(pi.hProcess);
+    Handle thread(pi.hThread);
+
+    ProcessOutput result;
+    if (errPipe.read.valid()) {
+        std::thread errReader(readAll, errPipe.read.get(), std::ref(result.err));
+        readAll(outPipe->read.get(), result.out);
+        errReader.join();
+    } else {
+        readAll(outPipe->read.get(), result.out);
+    }
+    ::WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process.get(), &code)) {
+        code = static_cast<DWORD>(-1);
+    }
+    result.exitCode = static_cast<int>(code);
+    return result;
+}
+
+Status startDetached(std::string_view program, const std::vector<std::string>& args) {
+    Result<std::wstring> path = findProgram(program);
+    if (!path) {
+        return path.error();
+    }
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    std::wstring commandLine = toWide(buildWindowsCommandLine(fromWide(*path), args));
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(path->c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si,
+                          &pi)) {
+        return startError(program, windowsErrorText(::GetLastError()));
+    }
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return {};
+}
+
+}  // namespace kv::platform
