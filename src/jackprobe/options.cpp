@@ -1,0 +1,162 @@
+#include "jackprobe/options.h"
+
+#include <array>
+#include <string_view>
+
+namespace jackprobe {
+namespace {
+
+enum class Kind { Boolean, Duration, Text };
+
+struct Flag {
+    std::string_view name;
+    Kind kind;
+    std::string_view help;
+};
+
+// In the order of the summary (alphabetical).
+constexpr std::array<Flag, 5> kFlags = {{
+    {"duration", Kind::Duration,
+     "Minimum capture duration (e.g. 65s, 3m); a few extra seconds are added automatically "
+     "to handle timing alignment"},
+    {"j", Kind::Boolean, "Output as JSON"},
+    {"keep-traces", Kind::Boolean,
+     "Keep capture artifacts (ETL and PCAPNG files) after completion"},
+    {"out", Kind::Text, "Write JSON output to file (requires -j)"},
+    {"wait", Kind::Boolean, "Wait for a keypress before exiting"},
+}};
+
+const Flag* findFlag(std::string_view name) {
+    for (const Flag& f : kFlags) {
+        if (f.name == name) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+// The spellings of true and false accepted after "=".
+bool parseBool(std::string_view s, bool& value) {
+    for (std::string_view t : {"1", "t", "T", "true", "TRUE", "True"}) {
+        if (s == t) {
+            value = true;
+            return true;
+        }
+    }
+    for (std::string_view f : {"0", "f", "F", "false", "FALSE", "False"}) {
+        if (s == f) {
+            value = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+ParseResult failure(std::string message) {
+    ParseResult r;
+    r.outcome = ParseOutcome::Error;
+    r.error = std::move(message);
+    return r;
+}
+
+}  // namespace
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    std::size_t i = 0;
+    while (i < args.size()) {
+        const std::string_view arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-') {
+            break;  // the first non-option (also "" and "-")
+        }
+        std::size_t dashes = 1;
+        if (arg[1] == '-') {
+            dashes = 2;
+            if (arg.size() == 2) {
+                ++i;  // "--" ends the options
+                break;
+            }
+        }
+        ++i;
+        std::string_view name = arg.substr(dashes);
+        if (name.empty() || name[0] == '-' || name[0] == '=') {
+            return failure("bad flag syntax: " + std::string(arg));
+        }
+        bool hasValue = false;
+        std::string_view value;
+        if (const auto eq = name.find('='); eq != std::string_view::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        const Flag* flag = findFlag(name);
+        if (flag == nullptr) {
+            if (name == "h" || name == "help") {
+                result.outcome = ParseOutcome::Help;
+                return result;
+            }
+            return failure("flag provided but not defined: -" + std::string(name));
+        }
+        if (flag->kind == Kind::Boolean) {
+            bool b = true;
+            if (hasValue && !parseBool(value, b)) {
+                return failure("invalid boolean value " + quoted(value) + " for -" +
+                               std::string(name) + ": parse error");
+            }
+            if (name == "wait") {
+                o.wait = b;
+            } else if (name == "keep-traces") {
+                o.keepTraces = b;
+            } else {
+                o.json = b;
+            }
+            continue;
+        }
+        if (!hasValue) {
+            if (i >= args.size()) {
+                return failure("flag needs an argument: -" + std::string(name));
+            }
+            value = args[i];
+            ++i;
+        }
+        if (flag->kind == Kind::Duration) {
+            auto d = parseDuration(value);
+            if (!d) {
+                return failure("invalid value " + quoted(value) + " for flag -" +
+                               std::string(name) + ": " + d.error().text());
+            }
+            o.duration = *d;
+        } else {
+            o.out = std::string(value);
+        }
+    }
+    o.positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return result;
+}
+
+std::string optionSummary() {
+    std::string text = "Usage of jackprobe:\n";
+    for (const Flag& f : kFlags) {
+        text += "  -" + std::string(f.name);
+        if (f.kind == Kind::Duration) {
+            text += " duration";
+        } else if (f.kind == Kind::Text) {
+            text += " string";
+        }
+        // A one-letter boolean keeps its help on the same line.
+        text += (f.name.size() == 1 && f.kind == Kind::Boolean) ? "\t" : "\n    \t";
+        text += f.help;
+        if (f.kind == Kind::Duration) {
+            text += " (default " + formatDuration(defaultCaptureDuration) + ")";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace jackprobe

@@ -1,0 +1,112 @@
+#include <iphlpapi.h>
+#include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstring>
+#include <vector>
+
+#include "jackprobe/outbound_interface.h"
+#include "jackprobe/winsock_windows.h"
+
+namespace jackprobe {
+namespace {
+
+bool fromSockaddr(const sockaddr* sa, IPAddress& out) {
+    if (sa == nullptr) {
+        return false;
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if (sa->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
+        out = {};
+        out.isV4 = true;
+        std::memcpy(out.bytes.data(), &in->sin_addr, 4);
+        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    } else if (sa->sa_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
+        out = {};
+        std::memcpy(out.bytes.data(), &in6->sin6_addr, 16);
+        inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+    } else {
+        return false;
+    }
+    out.text = text;
+    return true;
+}
+
+std::string utf8(const wchar_t* w) {
+    if (w == nullptr || *w == 0) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return {};
+    }
+    std::string s(static_cast<std::size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), size, nullptr, nullptr);
+    return s;
+}
+
+}  // namespace
+
+kv::Result<IPAddress> outboundIP() {
+    ensureWinsock();
+    const SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET) {
+        return kv::Error("dial udp 8.8.8.8:80: socket: " + windowsErrorText(WSAGetLastError()));
+    }
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(80);
+    inet_pton(AF_INET, "8.8.8.8", &target.sin_addr);
+    // Connecting a UDP socket sends nothing and returns at once.
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        const int e = WSAGetLastError();
+        ::closesocket(s);
+        return kv::Error("dial udp 8.8.8.8:80: connect: " + windowsErrorText(e));
+    }
+    sockaddr_storage local{};
+    int length = sizeof local;
+    const int rc = ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &length);
+    const int e = WSAGetLastError();
+    ::closesocket(s);
+    if (rc != 0) {
+        return kv::Error("getsockname: " + windowsErrorText(e));
+    }
+    IPAddress ip;
+    if (!fromSockaddr(reinterpret_cast<const sockaddr*>(&local), ip)) {
+        return kv::Error("getsockname: not an IP address");
+    }
+    return ip;
+}
+
+kv::Result<std::string> interfaceNameForIP(const IPAddress& ip) {
+    const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+    ULONG size = 15000;
+    std::vector<unsigned char> buffer;
+    ULONG rc = ERROR_BUFFER_OVERFLOW;
+    for (int attempt = 0; attempt < 4 && rc == ERROR_BUFFER_OVERFLOW; ++attempt) {
+        buffer.resize(size);
+        rc = GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
+                                  reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+    }
+    if (rc != NO_ERROR) {
+        return kv::Error("GetAdaptersAddresses: " + windowsErrorText(rc));
+    }
+    for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr;
+         a = a->Next) {
+        for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
+            IPAddress address;
+            if (!fromSockaddr(u->Address.lpSockaddr, address)) {
+                continue;
+            }
+            if (networkContains(address, u->OnLinkPrefixLength, ip)) {
+                return utf8(a->FriendlyName);
+            }
+        }
+    }
+    return kv::Error("no interface for " + ip.text);
+}
+
+}  // namespace jackprobe

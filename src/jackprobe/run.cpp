@@ -1,0 +1,221 @@
+#include "jackprobe/run.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "jackprobe/discovery.h"
+#include "jackprobe/options.h"
+#include "jackprobe/report.h"
+#include "jackprobe/temp_dir.h"
+#include "jackprobe/version.h"
+
+namespace jackprobe {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMaker = "Kelvora";
+constexpr std::string_view kWebAddress = "https://kelvora.example/jackprobe";
+constexpr std::string_view kUsageLine =
+    "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n";
+
+void write(std::FILE* f, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), f);
+}
+
+// The status of `path` as the file checks of the run read it: "stat <path>: <cause>".
+kv::Status statFile(const std::string& path) {
+    std::error_code ec;
+    (void)fs::status(path, ec);
+    if (ec) {
+        return kv::Error("stat " + path + ": " + ec.message());
+    }
+    return {};
+}
+
+std::string joinPath(const std::string& dir, std::string_view name) {
+    return (fs::path(dir) / fs::path(std::string(name))).string();
+}
+
+// Writes `data` to `path` (created or truncated), with permission bits 0644 when the
+// file is new, as "open <path>: <cause>" or "write <path>: <cause>" on failure.
+kv::Status writeFile(const std::string& path, std::string_view data) {
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return kv::Error("open " + path + ": " +
+                         std::error_code(errno, std::generic_category()).message());
+    }
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        return kv::Error("write " + path + ": " +
+                         std::error_code(writeErrno, std::generic_category()).message());
+    }
+    if (!existed) {
+        using P = fs::perms;
+        fs::permissions(path, P::owner_read | P::owner_write | P::group_read | P::others_read,
+                        fs::perm_options::replace, ec);
+    }
+    return {};
+}
+
+// Reads standard input up to and including the next line feed, or to its end.
+void waitForEnter(std::FILE* in) {
+    for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {
+    }
+}
+
+}  // namespace
+
+void printBanner(std::FILE* out) {
+    std::string line = "Jackprobe " + std::string(version::Version) + " " +
+                       std::string(version::BuildYear) + " " + std::string(kMaker) + " " +
+                       std::string(kWebAddress) + "\n";
+    line +=
+        "LLDP/CDP diagnostics tool - identifies switch name, port, and VLAN via network "
+        "packet capture\n";
+    write(out, line);
+}
+
+int run(const std::vector<std::string>& args, const RunEnvironment& env) {
+    std::FILE* out = env.out;
+    std::FILE* err = env.err;
+
+    // 1. Options.
+    const ParseResult parsed = parseOptions(args);
+    if (parsed.outcome == ParseOutcome::Help) {
+        write(err, optionSummary());
+        return 0;
+    }
+    if (parsed.outcome == ParseOutcome::Error) {
+        write(err, parsed.error + "\n" + optionSummary());
+        return 2;
+    }
+    const Options& o = parsed.options;
+
+    // 2. A JSON file needs JSON.
+    if (!o.out.empty() && !o.json) {
+        write(err, "Error: -out requires -j flag\n");
+        return 1;
+    }
+
+    // 3. The banner, unless the JSON goes to standard output.
+    if (!o.json || !o.out.empty()) {
+        printBanner(out);
+        write(out, "\n");
+    }
+
+    // 4. A named capture file, or capture mode.
+    std::string pcapPath;
+    std::string dir;
+    bool removeDir = false;
+    if (o.positional.size() == 1) {
+        pcapPath = o.positional.front();
+        if (auto st = statFile(pcapPath); !st) {
+            write(err, "File not found: " + pcapPath + ": " + st.error().text() + "\n");
+            return 1;
+        }
+    } else if (o.positional.size() > 1) {
+        write(err, kUsageLine);
+        return 1;
+    } else {
+        // 5. The capture folder.
+        if (o.keepTraces) {
+            std::error_code ec;
+            const fs::path cwd = fs::current_path(ec);
+            if (ec) {
+                write(err, "Failed to get current directory: " + ec.message() + "\n");
+                return 1;
+            }
+            dir = cwd.string();
+            write(out, "Capture artifacts will be saved to: " + dir + "\n");
+        } else {
+            auto temp = makeTempDir("jackprobe-");
+            if (!temp) {
+                write(err, "Failed to create temp dir: " + temp.error().text() + "\n");
+                return 1;
+            }
+            dir = *temp;
+            removeDir = true;
+        }
+        std::fflush(out);
+
+        // 6. The capture.
+        if (auto st = env.capture(dir, o.duration, out, err); !st) {
+            write(err, "pktmon failed: " + st.error().text() + "\n");
+            return 1;
+        }
+        pcapPath = joinPath(dir, kPcapngFileName);
+        if (auto st = statFile(pcapPath); !st) {
+            write(err, "No capture file found at " + pcapPath + ": " + st.error().text() + "\n");
+            return 1;
+        }
+
+        // 7. The text dump of the trace, kept beside it.
+        std::error_code ec;
+        if (o.keepTraces && fs::exists(joinPath(dir, kEtlFileName), ec)) {
+            const CommandOutput dump = env.runCommand(dir, "pktmon",
+                                                      {"etl2txt", joinPath(dir, kEtlFileName), "-o",
+                                                       std::string(kEtlTextFileName), "--hex"});
+            if (dump.error) {
+                write(err, "Note: pktmon etl2txt failed: " + dump.error->text() +
+                               " (output: " + dump.output + ")\n");
+            } else {
+                write(err, "ETL text dump: " + joinPath(dir, kEtlTextFileName) +
+                               " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in "
+                               "ETL but not in pcapng, try: pktmon etl2pcap PktMon.etl -o "
+                               "discovery.pcapng --component-id <id> for each id from 'pktmon "
+                               "list'.\n");
+            }
+        }
+    }
+
+    // 8. Decoding.
+    auto data = collectDiscoveryProtocolsFromPcapng(pcapPath);
+    if (!data) {
+        write(err, "Failed to read discovery protocols from pcapng: " + data.error().text() + "\n");
+        return 1;
+    }
+
+    // 9. Output.
+    if (!o.json) {
+        printDiscoveryData(*data, out);
+    } else {
+        auto json = marshalIndentJSON(*data);
+        if (!json) {
+            write(err, "Failed to marshal JSON: " + json.error().text() + "\n");
+            return 1;
+        }
+        if (!o.out.empty()) {
+            printDiscoveryData(*data, out);
+            if (auto st = writeFile(o.out, *json); !st) {
+                write(err, "Failed to write JSON file: " + st.error().text() + "\n");
+                return 1;
+            }
+        } else {
+            write(out, *json + "\n");
+        }
+    }
+
+    // 10. The wait.
+    if (o.wait) {
+        write(out, "\nPress Enter to exit...\n");
+        std::fflush(out);
+        waitForEnter(env.in);
+    }
+
+    // 11. The temporary folder goes; a kept folder stays.
+    if (removeDir) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::fflush(out);
+    return 0;
+}
+
+}  // namespace jackprobe

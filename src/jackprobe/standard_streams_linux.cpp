@@ -1,0 +1,8 @@
+#include "jackprobe/standard_streams.h"
+
+namespace jackprobe {
+
+// Linux streams have no text mode.
+void useBinaryStandardStreams() {}
+
+}  // namespace jackprobe
