@@ -1,0 +1,95 @@
+#pragma once
+// The desktop program's configuration: the record read once from the INI file at
+// start-up, and the rules that turn the file's values into it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+
+namespace kv::config {
+
+class IniFile;
+
+// The environment variable that names the configuration file.
+inline constexpr std::string_view kConfigPathVariable = "KELVORA_INI_PATH";
+// The file read when the variable is unset or empty, relative to the working directory.
+inline constexpr std::string_view kDefaultConfigFile = "kelvora.ini";
+
+struct SupportLink {
+    std::string Label;
+    std::string URL;
+
+    bool operator==(const SupportLink&) const = default;
+};
+
+struct SupportConfig {
+    std::string ProviderName;
+    std::vector<std::string> Phones;
+    std::string TicketURL;
+    std::string SelfServiceURL;
+    std::vector<SupportLink> ExtraLinks;
+
+    bool operator==(const SupportConfig&) const = default;
+};
+
+struct DNSConfig {
+    std::vector<std::string> TestHosts;
+
+    bool operator==(const DNSConfig&) const = default;
+};
+
+// Stored as written; only the logger interprets these (through the environment).
+struct LoggingConfig {
+    std::string Level = "info";
+    std::string Format = "text";
+    std::string Output = "file";
+    std::string FilePath;
+    std::string IncludeStacktrace;
+    std::string RedactKeys;
+
+    bool operator==(const LoggingConfig&) const = default;
+};
+
+struct AppConfig {
+    std::string Language = "en";
+    bool CreateDesktopShortcut = false;
+    SupportConfig Support;
+    DNSConfig DNS;
+    LoggingConfig Logging;
+
+    bool operator==(const AppConfig&) const = default;
+};
+
+// The record with every default: English, logging "info"/"text"/"file", the rest empty.
+AppConfig defaultConfig();
+
+// Reads the configuration file (KELVORA_INI_PATH, else "kelvora.ini" in the working
+// directory). Always returns a usable record: on any error (missing, unreadable,
+// syntax error) the defaults as a whole together with the reader's error.
+std::pair<AppConfig, Status> Load();
+
+// As Load, for the file at `path` (UTF-8).
+std::pair<AppConfig, Status> loadFrom(const std::string& path);
+
+// The path Load reads.
+std::string configPath();
+
+// The record for a parsed file: its known sections and keys over the defaults.
+AppConfig fromIni(const IniFile& file);
+
+// Comma list: split at ",", trim each item, drop empty items, keep the order.
+std::vector<std::string> splitAndTrim(std::string_view s);
+
+// "label|url": split at the first "|" (later bars stay in the URL), both parts trimmed.
+// Two empty texts when there is no "|".
+std::pair<std::string, std::string> parseLabelURL(std::string_view v);
+
+// The boolean words ("1", "t", "true", "yes", "on", ... and their false forms, in the
+// spellings lower, upper and title case); nothing for any other text.
+std::optional<bool> parseBoolWord(std::string_view s);
+
+}  // namespace kv::config

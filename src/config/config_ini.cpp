@@ -1,0 +1,383 @@
+#include "config/config_ini.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "common/text.h"
+
+namespace kv::config {
+
+// ---------------------------------------------------------------------------------------
+// Sections and keys
+
+const IniKey* IniSection::find(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &keys_[it->second];
+}
+
+void IniSection::set(std::string_view key, std::string value) {
+    if (auto it = index_.find(key); it != index_.end()) {
+        keys_[it->second].value = std::move(value);
+        return;
+    }
+    index_.emplace(std::string(key), keys_.size());
+    keys_.push_back(IniKey{std::string(key), std::move(value)});
+}
+
+IniFile::IniFile() {
+    addSection(kIniDefaultSection);
+}
+
+const IniSection* IniFile::section(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : sections_[it->second].get();
+}
+
+IniSection& IniFile::addSection(std::string_view name) {
+    if (auto it = index_.find(name); it != index_.end()) {
+        return *sections_[it->second];
+    }
+    index_.emplace(std::string(name), sections_.size());
+    sections_.push_back(std::make_unique<IniSection>(std::string(name)));
+    return *sections_.back();
+}
+
+std::string IniFile::value(std::string_view section, std::string_view key) const {
+    const IniSection* s = this->section(section);
+    if (s == nullptr) {
+        return {};
+    }
+    const IniKey* k = s->find(key);
+    return k == nullptr ? std::string() : resolve(*s, *k);
+}
+
+namespace {
+
+struct Reference {
+    std::size_t pos = 0;  // where "%(" starts
+    std::size_t len = 0;  // length of "%(name)s"
+    std::string_view name;
+};
+
+// The leftmost "%(name)s" with a non-empty name that holds no ")".
+std::optional<Reference> findReference(std::string_view v) {
+    for (std::size_t p = v.find("%("); p != std::string_view::npos; p = v.find("%(", p + 1)) {
+        std::size_t close = v.find(')', p + 2);
+        if (close == std::string_view::npos) {
+            return std::nullopt;  // no later start can close either
+        }
+        if (close > p + 2 && close + 1 < v.size() && v[close + 1] == 's') {
+            return Reference{p, close + 2 - p, v.substr(p + 2, close - p - 2)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Replaces every occurrence of `from` in `v` by `to`; false (and `v` unchanged) when the
+// result would be longer than `limit`.
+bool replaceAll(std::string& v, std::string_view from, std::string_view to, std::size_t limit) {
+    std::size_t count = 0;
+    for (std::size_t p = v.find(from); p != std::string::npos; p = v.find(from, p + from.size())) {
+        ++count;
+    }
+    if (to.size() > from.size() &&
+        (to.size() - from.size()) > (limit - std::min(limit, v.size())) / count) {
+        return false;
+    }
+    std::string out;
+    out.reserve(v.size() - count * from.size() + count * to.size());
+    std::size_t start = 0;
+    for (std::size_t p = v.find(from); p != std::string::npos; p = v.find(from, start)) {
+        out.append(v, start, p - start);
+        out.append(to);
+        start = p + from.size();
+    }
+    out.append(v, start, std::string::npos);
+    v = std::move(out);
+    return true;
+}
+
+}  // namespace
+
+std::string IniFile::resolve(const IniSection& section, const IniKey& key) const {
+    std::string v = key.value;
+    if (v.find('%') == std::string::npos) {
+        return v;
+    }
+    const std::size_t limit = std::max(kIniMaxExpandedBytes, v.size());
+    for (int i = 0; i < kIniMaxReplacements; ++i) {
+        std::optional<Reference> ref = findReference(v);
+        if (!ref) {
+            break;
+        }
+        const IniKey* target = section.find(ref->name);
+        if (target == nullptr || target == &key) {
+            target = defaultSection().find(ref->name);
+            if (target == nullptr) {
+                break;  // an unknown name stays as written
+            }
+        }
+        const std::string pattern = v.substr(ref->pos, ref->len);
+        if (!replaceAll(v, pattern, target->value, limit)) {
+            break;
+        }
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parsing
+
+namespace {
+
+std::string_view trimLeft(std::string_view s) {
+    std::string_view t = trimSpace(s);
+    return t.empty() ? std::string_view() : s.substr(static_cast<std::size_t>(t.data() - s.data()));
+}
+
+// A short quoted excerpt of a line for error texts.
+std::string excerpt(std::string_view line) {
+    constexpr std::size_t kMax = 80;
+    if (line.size() <= kMax) {
+        return quote(line);
+    }
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+        --cut;  // do not split a UTF-8 sequence
+    }
+    return quote(line.substr(0, cut)) + "…";
+}
+
+enum class LineStatus { kLine, kEnd, kTooLong, kFileTooLarge };
+
+// Reads a stream line by line: "\n" ends a line, a "\r" before it is dropped. Lines and
+// the whole input are bounded.
+class LineReader {
+  public:
+    explicit LineReader(std::istream& in) : buf_(in.rdbuf()) {}
+
+    LineStatus next(std::string& line) {
+        line.clear();
+        if (buf_ == nullptr || atEnd_) {
+            return LineStatus::kEnd;
+        }
+        bool any = false;
+        for (;;) {
+            int c = buf_->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                atEnd_ = true;
+                break;
+            }
+            any = true;
+            if (++total_ > kIniMaxFileBytes) {
+                return LineStatus::kFileTooLarge;
+            }
+            if (c == '\n') {
+                break;
+            }
+            if (line.size() >= kIniMaxLineBytes) {
+                ++number_;
+                return LineStatus::kTooLong;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (!any) {
+            return LineStatus::kEnd;
+        }
+        ++number_;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (number_ == 1) {
+            skipByteOrderMark(line);
+        }
+        return LineStatus::kLine;
+    }
+
+    // Number of the line last returned (1-based).
+    std::size_t number() const { return number_; }
+
+  private:
+    static void skipByteOrderMark(std::string& line) {
+        if (line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);
+        } else if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) {
+            line.erase(0, 2);
+        }
+    }
+
+    std::streambuf* buf_;
+    std::size_t number_ = 0;
+    std::size_t total_ = 0;
+    bool atEnd_ = false;
+};
+
+class Parser {
+  public:
+    Parser(std::istream& in, std::string_view sourceName) : reader_(in), source_(sourceName) {}
+
+    Result<IniFile> run() {
+        IniFile file;
+        IniSection* current = &file.addSection(kIniDefaultSection);
+        std::string line;
+        for (;;) {
+            LineStatus st = reader_.next(line);
+            if (st == LineStatus::kEnd) {
+                break;
+            }
+            if (st != LineStatus::kLine) {
+                return readFailure(st);
+            }
+            std::string_view s = trimLeft(line);
+            if (s.empty() || s[0] == '#' || s[0] == ';') {
+                continue;
+            }
+            if (s[0] == '[') {
+                std::size_t close = s.find(']');
+                if (close == std::string_view::npos) {
+                    return syntaxError(reader_.number(), "unclosed section header: " + excerpt(s));
+                }
+                current = &file.addSection(trimSpace(s.substr(1, close - 1)));
+                continue;
+            }
+            std::size_t sep = s.find_first_of("=:");
+            if (sep == std::string_view::npos) {
+                return syntaxError(reader_.number(),
+                                   "key-value delimiter not found: " + excerpt(trimSpace(s)));
+            }
+            const std::string name(trimSpace(s.substr(0, sep)));
+            Result<std::string> value = readValue(s.substr(sep + 1));
+            if (!value) {
+                return value.error();
+            }
+            current->set(name, std::move(value).value());
+        }
+        return file;
+    }
+
+  private:
+    Error syntaxError(std::size_t lineNumber, std::string_view problem) const {
+        return Error(std::string(source_) + ": line " +
+                         decimal(static_cast<long long>(lineNumber)) + ": " + std::string(problem),
+                     std::string(kIniErrorSyntax));
+    }
+
+    Error readFailure(LineStatus st) const {
+        switch (st) {
+            case LineStatus::kTooLong:
+                return syntaxError(reader_.number(),
+                                   "line longer than " +
+                                       decimal(static_cast<long long>(kIniMaxLineBytes)) +
+                                       " bytes");
+            case LineStatus::kFileTooLarge:
+                return Error(std::string(source_) + ": file larger than " +
+                                 decimal(static_cast<long long>(kIniMaxFileBytes)) + " bytes",
+                             std::string(kIniErrorRead));
+            default:
+                return Error(std::string(source_) + ": read error", std::string(kIniErrorRead));
+        }
+    }
+
+    // The value after the separator; literal values may take further lines.
+    Result<std::string> readValue(std::string_view raw) {
+        std::string_view v = trimLeft(raw);
+        if (v.empty()) {
+            return std::string();
+        }
+        std::string_view mark;
+        if (v.starts_with(R"(""")")) {
+            mark = R"(""")";
+        } else if (v[0] == '`') {
+            mark = "`";
+        }
+        if (!mark.empty()) {
+            return readLiteral(v.substr(mark.size()), mark);
+        }
+
+        std::string value(trimSpace(v));
+        while (!value.empty() && value.back() == '\\') {
+            value.pop_back();
+            std::string next;
+            LineStatus st = reader_.next(next);
+            if (st == LineStatus::kEnd) {
+                break;
+            }
+            if (st != LineStatus::kLine) {
+                return readFailure(st);
+            }
+            std::string_view cont = trimSpace(next);
+            if (cont.empty()) {
+                break;
+            }
+            value.append(cont);
+        }
+
+        std::string_view out = value;
+        if (std::size_t c = out.find_first_of("#;"); c != std::string_view::npos) {
+            out = out.substr(0, c);
+        }
+        out = trimSpace(out);
+        if (out.size() >= 2 && (out[0] == '"' || out[0] == '\'') && out.back() == out[0] &&
+            out.find(out[0], 1) == out.size() - 1) {
+            out = out.substr(1, out.size() - 2);
+        }
+        return std::string(out);
+    }
+
+    // Text up to the last closing `mark` of the line; without one, the following lines
+    // (joined by "\n") up to the last closing mark of the first line holding one. Text
+    // after the closing mark is ignored.
+    Result<std::string> readLiteral(std::string_view rest, std::string_view mark) {
+        if (std::size_t close = rest.rfind(mark); close != std::string_view::npos) {
+            return std::string(rest.substr(0, close));
+        }
+        const std::size_t startLine = reader_.number();
+        std::string value(rest);
+        std::string next;
+        for (;;) {
+            LineStatus st = reader_.next(next);
+            if (st == LineStatus::kEnd) {
+                return syntaxError(startLine, "closing " + quote(mark) + " of the value not found");
+            }
+            if (st != LineStatus::kLine) {
+                return readFailure(st);
+            }
+            value.push_back('\n');
+            if (std::size_t close = next.rfind(mark); close != std::string::npos) {
+                value.append(next, 0, close);
+                return value;
+            }
+            value.append(next);
+        }
+    }
+
+    LineReader reader_;
+    std::string_view source_;
+};
+
+}  // namespace
+
+Result<IniFile> parseIni(std::istream& in, std::string_view sourceName) {
+    return Parser(in, sourceName).run();
+}
+
+Result<IniFile> readIniFile(const std::string& path) {
+    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+    std::error_code ec;
+    if (std::filesystem::is_directory(p, ec)) {
+        return Error("open " + path + ": is a directory", std::string(kIniErrorOpen));
+    }
+    errno = 0;
+    std::ifstream in(p, std::ios::binary);
+    if (!in.is_open()) {
+        const int err = errno;
+        std::string reason = err != 0 ? std::generic_category().message(err) : "cannot open file";
+        return Error("open " + path + ": " + reason, std::string(kIniErrorOpen));
+    }
+    return parseIni(in, path);
+}
+
+}  // namespace kv::config

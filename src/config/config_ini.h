@@ -1,0 +1,100 @@
+#pragma once
+// The INI reader of the desktop program's configuration file.
+//
+// Syntax:
+// - A leading UTF-8 byte-order mark is skipped; so is a UTF-16 one, but UTF-16 text is
+//   not decoded.
+// - "[name]" starts a section; a section named twice is one section (keys merged).
+//   Keys before the first section belong to the default section "DEFAULT".
+// - A key line is a name, "=" or ":" (the first of either separates) and the value;
+//   white space around names and values is trimmed. Lines starting with "#" or ";" are
+//   comments.
+// - In a value, "#" or ";" anywhere starts a comment (quotes do not protect them). A
+//   value between backquotes or between triple double quotes is taken literally and may
+//   span lines up to the closing mark. A value wholly inside one pair of matching single
+//   or double quotes loses them. A value ending with a backslash continues on the next
+//   line.
+// - A key given twice in one section keeps its first position and takes the last value.
+// - "%(name)s" in a value is replaced by the value of key `name` from the same section,
+//   else from the default section (at most 99 replacements), when the value is read.
+// - A key line without "=" or ":" and a "[" without "]" are syntax errors.
+
+#include <cstddef>
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+
+namespace kv::config {
+
+// Bounds of what the reader accepts from a file.
+inline constexpr std::size_t kIniMaxLineBytes = 64 * 1024;
+inline constexpr std::size_t kIniMaxFileBytes = 4 * 1024 * 1024;
+// A value grown by "%(name)s" replacements stops growing at this size (or at its own
+// written size when that is larger).
+inline constexpr std::size_t kIniMaxExpandedBytes = 64 * 1024;
+inline constexpr int kIniMaxReplacements = 99;
+
+inline constexpr std::string_view kIniDefaultSection = "DEFAULT";
+
+// Error codes carried by the reader's errors.
+inline constexpr std::string_view kIniErrorOpen = "ini_open";
+inline constexpr std::string_view kIniErrorRead = "ini_read";
+inline constexpr std::string_view kIniErrorSyntax = "ini_syntax";
+
+struct IniKey {
+    std::string name;
+    std::string value;  // as written, references not yet replaced
+};
+
+class IniSection {
+  public:
+    explicit IniSection(std::string name) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    // The keys in file order (a repeated key sits where it first appeared).
+    const std::vector<IniKey>& keys() const { return keys_; }
+    const IniKey* find(std::string_view key) const;
+    // Adds a key, or gives an existing one the new value in its old position.
+    void set(std::string_view key, std::string value);
+
+  private:
+    std::string name_;
+    std::vector<IniKey> keys_;
+    std::map<std::string, std::size_t, std::less<>> index_;
+};
+
+class IniFile {
+  public:
+    IniFile();
+
+    // The sections in the order they first appear; the default section comes first.
+    const std::vector<std::unique_ptr<IniSection>>& sections() const { return sections_; }
+    const IniSection* section(std::string_view name) const;
+    const IniSection& defaultSection() const { return *sections_.front(); }
+    // The section of that name, created at the end when it does not exist yet.
+    IniSection& addSection(std::string_view name);
+
+    // The value of `key` in `section` with its references replaced; empty when the
+    // section or the key does not exist.
+    std::string value(std::string_view section, std::string_view key) const;
+    // The value of a key of `section` with its references replaced.
+    std::string resolve(const IniSection& section, const IniKey& key) const;
+
+  private:
+    std::vector<std::unique_ptr<IniSection>> sections_;
+    std::map<std::string, std::size_t, std::less<>> index_;
+};
+
+// Parses INI text from `in`. `sourceName` (usually the file's path) starts every error
+// text: "<sourceName>: line <n>: <problem>".
+Result<IniFile> parseIni(std::istream& in, std::string_view sourceName);
+
+// Opens the file at `path` (UTF-8) and parses it.
+Result<IniFile> readIniFile(const std::string& path);
+
+}  // namespace kv::config
