@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include "logging/environment.h"
+#include "logging/paths.h"
+#include "logging/wide_text_windows.h"
+
+namespace kv::logging {
+
+PathStyle nativePathStyle() {
+    return kWindowsPaths;
+}
+
+// The user's home on Windows is the profile folder.
+std::optional<std::string> homeDir() {
+    std::string home = getEnv("USERPROFILE");
+    if (home.empty()) {
+        return std::nullopt;
+    }
+    return home;
+}
+
+std::string tempDir() {
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+    if (n == 0 || n > MAX_PATH) {
+        return "C:\\Windows\\Temp";
+    }
+    while (n > 3 && buf[n - 1] == L'\\') {
+        --n;
+    }
+    return narrow(std::wstring_view(buf, n));
+}
+
+}  // namespace kv::logging

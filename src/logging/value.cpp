@@ -1,0 +1,76 @@
+#include "logging/value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace kv::logging {
+
+namespace {
+
+template <class T>
+std::string integerText(T n) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, n);
+    return std::string(buf, res.ptr);
+}
+
+// Decimal exponent of the scientific form "d.ddde±XX".
+int exponentOf(std::string_view scientific) {
+    const auto e = scientific.find('e');
+    if (e == std::string_view::npos) {
+        return 0;
+    }
+    int exp = 0;
+    std::string_view digits = scientific.substr(e + 1);
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+    }
+    std::from_chars(digits.data(), digits.data() + digits.size(), exp);
+    return exp;
+}
+
+}  // namespace
+
+std::string floatText(double f) {
+    if (std::isnan(f)) {
+        return "NaN";
+    }
+    if (std::isinf(f)) {
+        return f > 0 ? "+Inf" : "-Inf";
+    }
+    char buf[64];
+    auto sci = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+    std::string scientific(buf, sci.ptr);
+    const int exp = exponentOf(scientific);
+    if (f != 0 && (exp < -4 || exp >= 21)) {
+        return scientific;
+    }
+    auto fixed = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    return std::string(buf, fixed.ptr);
+}
+
+std::string plainText(const Value& v) {
+    struct Visitor {
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(std::int64_t n) const { return integerText(n); }
+        std::string operator()(std::uint64_t n) const { return integerText(n); }
+        std::string operator()(double f) const { return floatText(f); }
+        std::string operator()(const std::vector<std::string>& list) const {
+            std::string out = "[";
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i > 0) {
+                    out += ' ';
+                }
+                out += list[i];
+            }
+            out += ']';
+            return out;
+        }
+        std::string operator()(Unrepresentable) const { return "<unrepresentable>"; }
+    };
+    return std::visit(Visitor{}, v.data());
+}
+
+}  // namespace kv::logging

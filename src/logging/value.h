@@ -1,0 +1,61 @@
+#pragma once
+// The value of one record field and the field map callers pass to the logger.
+
+#include <concepts>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace kv::logging {
+
+// A value that JSON cannot encode (the kind of thing a function value is). Records
+// holding one are written as the marshal_error line in JSON format.
+struct Unrepresentable {
+    bool operator==(const Unrepresentable&) const = default;
+};
+
+class Value {
+  public:
+    using Storage = std::variant<std::string, bool, std::int64_t, std::uint64_t, double,
+                                 std::vector<std::string>, Unrepresentable>;
+
+    Value() : v_(std::string()) {}
+    Value(const char* s) : v_(std::string(s == nullptr ? "" : s)) {}  // NOLINT
+    Value(std::string s) : v_(std::move(s)) {}                        // NOLINT
+    Value(std::string_view s) : v_(std::string(s)) {}                 // NOLINT
+    Value(bool b) : v_(b) {}                                          // NOLINT
+    template <std::signed_integral T>
+    Value(T n) : v_(static_cast<std::int64_t>(n)) {}  // NOLINT
+    template <std::unsigned_integral T>
+    requires(!std::same_as<T, bool>) Value(T n) : v_(static_cast<std::uint64_t>(n)) {}  // NOLINT
+    template <std::floating_point T>
+    Value(T f) : v_(static_cast<double>(f)) {}                     // NOLINT
+    Value(std::vector<std::string> list) : v_(std::move(list)) {}  // NOLINT
+    Value(Unrepresentable u) : v_(u) {}                            // NOLINT
+
+    const Storage& data() const { return v_; }
+    // The text when the value is a text, else nullptr.
+    const std::string* text() const { return std::get_if<std::string>(&v_); }
+
+    bool operator==(const Value&) const = default;
+
+  private:
+    Storage v_;
+};
+
+// Field name to value. Ordered by the bytes of the name.
+using Fields = std::map<std::string, Value>;
+
+// The default plain form of a value: a text as it is, numbers in decimal, booleans as
+// "true"/"false", lists as their elements separated by blanks inside square brackets.
+std::string plainText(const Value& v);
+
+// The plain form of a float: shortest digits that read back the same, exponent form
+// below 1e-4 and from 1e21 on; "NaN", "+Inf", "-Inf".
+std::string floatText(double f);
+
+}  // namespace kv::logging
