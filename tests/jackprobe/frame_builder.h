@@ -37,8 +37,8 @@ Bytes lldpPortId(std::uint8_t subtype, std::string_view id);
 Bytes lldpTTL(std::uint16_t seconds);
 // Management Address TLV value laid out as IEEE 802.1AB defines.
 Bytes lldpMgmtAddressValue(std::uint8_t subtype, std::span<const std::uint8_t> address,
-                           std::span<const std::uint8_t> oid = {},
-                           std::uint8_t ifSubtype = 2, std::uint32_t ifNumber = 0);
+                           std::span<const std::uint8_t> oid = {}, std::uint8_t ifSubtype = 2,
+                           std::uint32_t ifNumber = 0);
 Bytes lldpMgmtAddress(std::uint8_t subtype, std::span<const std::uint8_t> address,
                       std::span<const std::uint8_t> oid = {});
 // Organizationally specific TLV (type 127).
@@ -76,8 +76,8 @@ struct LldpPowerOptions {
 };
 struct LldpFrameOptions {
     Mac source = defaultSource;
-    std::string chassisId = "\x00\x11\x22\x33\x44\x00";  // subtype 4 (MAC address)
-    std::string portId = "Gi1/0/12";                     // subtype 5 (interface name)
+    std::string chassisId = std::string("\x00\x11\x22\x33\x44\x00", 6);  // subtype 4: MAC
+    std::string portId = "Gi1/0/12";  // subtype 5 (interface name)
     std::uint16_t ttl = 120;
     std::string portDescription;
     std::string systemName;
