@@ -1,0 +1,107 @@
+#include "netdiag/dc_rules.h"
+
+#include "common/text.h"
+#include "netdiag/line_scan.h"
+#include "netdiag/patterns.h"
+
+namespace kv::netdiag {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+}  // namespace
+
+Error emptyDomainError() {
+    return Error("domain name is empty", std::string(kEmptyDomain));
+}
+
+Error nltestFailure(Error cause, std::string_view stderrText) {
+    // Error::wrap reads "%w" in its format as the cause's place; a "%w" inside the
+    // standard error text is written as "% w" so that it stays text.
+    std::string text(stderrText);
+    for (std::size_t at = text.find("%w"); at != std::string::npos; at = text.find("%w", at + 2)) {
+        text.insert(at + 1, " ");
+    }
+    return Error::wrap("nltest failed: %w (stderr: " + text + ")", std::move(cause));
+}
+
+bool looksIPv4(std::string_view text) {
+    return ipv4Regex.matches(text);
+}
+
+Result<std::string> dcHostFromNltest(std::string_view output) {
+    std::string address;
+    std::string name;
+    Status scan = scanLines(output, [&](std::string_view raw) {
+        std::string_view line = trimSpace(raw);
+        if (auto a = dcAddressRegex.find(line)) {
+            address = std::string(*a);
+        }
+        if (auto n = dcNameRegex.find(line)) {
+            name = std::string(*n);
+        }
+        return true;
+    });
+    if (!scan) {
+        return scan.error();
+    }
+    if (!address.empty() && looksIPv4(address)) {
+        return address;
+    }
+    if (!name.empty()) {
+        return name;
+    }
+    return Error("could not parse domain controller from nltest output", std::string(kDCNotParsed));
+}
+
+Result<std::string> dcFQDNFromNltest(std::string_view output, std::string_view domain) {
+    std::string fqdn;
+    Status scan = scanLines(output, [&](std::string_view raw) {
+        std::string_view line = trimSpace(raw);
+        if (auto full = dcFQDNRegex.find(line)) {
+            fqdn = std::string(*full);
+            return false;
+        }
+        if (contains(line, domain) && contains(line, ".") && !contains(line, "Address:")) {
+            if (auto n = dcNameRegex.find(line); n && contains(*n, ".")) {
+                fqdn = std::string(*n);
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!fqdn.empty()) {
+        return fqdn;
+    }
+    if (!scan) {
+        return scan.error();
+    }
+    return std::string();
+}
+
+std::string fqdnFromHost(std::string_view host, std::string_view domain) {
+    if (host.empty() || looksIPv4(host)) {
+        return {};
+    }
+    if (!contains(host, ".") && contains(domain, ".")) {
+        std::vector<std::string_view> labels = splitAll(domain, ".");
+        if (labels.size() > 1) {
+            std::string out(host);
+            for (std::size_t i = 1; i < labels.size(); ++i) {
+                out += '.';
+                out += labels[i];
+            }
+            return out;
+        }
+        return {};
+    }
+    if (contains(host, ".")) {
+        return std::string(host);
+    }
+    return {};
+}
+
+}  // namespace kv::netdiag

@@ -1,0 +1,33 @@
+#pragma once
+// Reading the output of the two `ping` dialects: Windows ("Average = 12ms",
+// "time=12ms"/"time<1ms") and Linux iputils ("rtt min/avg/max/mdev = a/b/c/d ms",
+// "time=0.045 ms").
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "netdiag/ping.h"
+#include "platform/process.h"
+
+namespace kv::netdiag {
+
+// Error code of a run that printed no response time.
+inline constexpr std::string_view kNoResponseTime = "no_response_time";
+
+// Response time in whole milliseconds, from the summary's average or else the first
+// reply line; nothing when neither is there or a number does not fit.
+std::optional<long long> windowsPingMilliseconds(std::string_view output);
+std::optional<long long> linuxPingMilliseconds(std::string_view output);
+
+// Arguments of the platform's `ping` for one host.
+std::vector<std::string> windowsPingArguments(const std::string& host);
+std::vector<std::string> linuxPingArguments(const std::string& host);
+
+// The result of one run: the runner's error for a failed run, else the parsed time.
+PingResult pingResultFromRun(const PingTarget& target, const Result<platform::ProcessOutput>& run,
+                             std::optional<long long> (*parse)(std::string_view));
+
+}  // namespace kv::netdiag
