@@ -6,7 +6,7 @@ namespace jackprobe {
 namespace {
 
 // The IPv4 octets of an IPv4 address or of an IPv4-mapped IPv6 address.
-bool v4Octets(const IPAddress& a, std::array<std::uint8_t, 4>& out) {
+bool v4Octets(const LocalAddress& a, std::array<std::uint8_t, 4>& out) {
     if (a.isV4) {
         std::copy_n(a.bytes.begin(), 4, out.begin());
         return true;
@@ -42,7 +42,7 @@ bool prefixMatches(const std::uint8_t* a, const std::uint8_t* b, int bits, int m
 
 }  // namespace
 
-bool networkContains(const IPAddress& address, int prefixLength, const IPAddress& ip) {
+bool networkContains(const LocalAddress& address, int prefixLength, const LocalAddress& ip) {
     std::array<std::uint8_t, 4> a4{};
     std::array<std::uint8_t, 4> ip4{};
     const bool addressV4 = v4Octets(address, a4);

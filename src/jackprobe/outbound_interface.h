@@ -11,22 +11,22 @@
 
 namespace jackprobe {
 
-struct IPAddress {
+struct LocalAddress {
     bool isV4 = false;
     std::array<std::uint8_t, 16> bytes{};  // IPv4 in the first four octets
     std::string text;                      // "192.0.2.10", "2001:db8::1"
 };
 
 // The local address of the outbound route; the error of the connection step unchanged.
-kv::Result<IPAddress> outboundIP();
+kv::Result<LocalAddress> outboundIP();
 
 // The name of the first interface, in the system's order, with an address whose network
 // (address and prefix length) contains `ip`: the friendly connection name on Windows
 // ("Ethernet"), the kernel name on Linux ("enp3s0"). Error "no interface for <ip>".
-kv::Result<std::string> interfaceNameForIP(const IPAddress& ip);
+kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip);
 
 // True when `ip` lies in the network of `address` with `prefixLength` bits; both of the
 // same family (an IPv4-mapped IPv6 address counts as IPv4).
-bool networkContains(const IPAddress& address, int prefixLength, const IPAddress& ip);
+bool networkContains(const LocalAddress& address, int prefixLength, const LocalAddress& ip);
 
 }  // namespace jackprobe

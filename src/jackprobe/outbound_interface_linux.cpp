@@ -16,7 +16,7 @@ std::string errnoText(int e) {
     return std::strerror(e);
 }
 
-bool fromSockaddr(const sockaddr* sa, IPAddress& out) {
+bool fromSockaddr(const sockaddr* sa, LocalAddress& out) {
     if (sa == nullptr) {
         return false;
     }
@@ -68,7 +68,7 @@ int prefixLength(const sockaddr* mask) {
 
 }  // namespace
 
-kv::Result<IPAddress> outboundIP() {
+kv::Result<LocalAddress> outboundIP() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return kv::Error("dial udp 8.8.8.8:80: socket: " + errnoText(errno));
@@ -90,21 +90,21 @@ kv::Result<IPAddress> outboundIP() {
     if (rc != 0) {
         return kv::Error("getsockname: " + errnoText(e));
     }
-    IPAddress ip;
+    LocalAddress ip;
     if (!fromSockaddr(reinterpret_cast<const sockaddr*>(&local), ip)) {
         return kv::Error("getsockname: not an IP address");
     }
     return ip;
 }
 
-kv::Result<std::string> interfaceNameForIP(const IPAddress& ip) {
+kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) {
         return kv::Error("getifaddrs: " + errnoText(errno));
     }
     std::string found;
     for (const ifaddrs* ifa = list; ifa != nullptr && found.empty(); ifa = ifa->ifa_next) {
-        IPAddress address;
+        LocalAddress address;
         if (ifa->ifa_netmask == nullptr || !fromSockaddr(ifa->ifa_addr, address)) {
             continue;
         }

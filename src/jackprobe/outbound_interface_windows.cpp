@@ -12,7 +12,7 @@
 namespace jackprobe {
 namespace {
 
-bool fromSockaddr(const sockaddr* sa, IPAddress& out) {
+bool fromSockaddr(const sockaddr* sa, LocalAddress& out) {
     if (sa == nullptr) {
         return false;
     }
@@ -50,7 +50,7 @@ std::string utf8(const wchar_t* w) {
 
 }  // namespace
 
-kv::Result<IPAddress> outboundIP() {
+kv::Result<LocalAddress> outboundIP() {
     ensureWinsock();
     const SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) {
@@ -74,14 +74,14 @@ kv::Result<IPAddress> outboundIP() {
     if (rc != 0) {
         return kv::Error("getsockname: " + windowsErrorText(e));
     }
-    IPAddress ip;
+    LocalAddress ip;
     if (!fromSockaddr(reinterpret_cast<const sockaddr*>(&local), ip)) {
         return kv::Error("getsockname: not an IP address");
     }
     return ip;
 }
 
-kv::Result<std::string> interfaceNameForIP(const IPAddress& ip) {
+kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
     const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
     ULONG size = 15000;
     std::vector<unsigned char> buffer;
@@ -97,7 +97,7 @@ kv::Result<std::string> interfaceNameForIP(const IPAddress& ip) {
     for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr;
          a = a->Next) {
         for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
-            IPAddress address;
+            LocalAddress address;
             if (!fromSockaddr(u->Address.lpSockaddr, address)) {
                 continue;
             }

@@ -45,7 +45,7 @@ class rawSockCloser final : public Closer {
 };
 
 // The IPv4 octets of an IPv4 or IPv4-mapped address.
-bool ipv4Of(const IPAddress& ip, in_addr& out) {
+bool ipv4Of(const LocalAddress& ip, in_addr& out) {
     if (ip.isV4) {
         std::memcpy(&out, ip.bytes.data(), 4);
         return true;

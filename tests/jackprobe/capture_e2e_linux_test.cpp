@@ -1,0 +1,155 @@
+// End to end on Linux: two network namespaces joined by a veth pair; a sender in one
+// announces LLDP and CDP every half second; jackprobe captures in the other and reports
+// them. Needs root (CI runs as root); skipped with a message where namespaces cannot be
+// made. Nothing leaves the two namespaces.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "jackprobe/pcapng_reader.h"
+#include "platform/process.h"
+#include "run_test_support.h"
+
+extern char** environ;
+
+namespace jackprobe {
+namespace {
+
+namespace fs = std::filesystem;
+
+kv::Result<kv::platform::ProcessOutput> run(const std::vector<std::string>& args,
+                                            const std::string& cwd = {}) {
+    kv::platform::ProcessOptions options;
+    options.workingDirectory = cwd;
+    return kv::platform::runProcess(
+        args.front(), std::vector<std::string>(args.begin() + 1, args.end()), options);
+}
+
+bool ok(const std::vector<std::string>& args) {
+    auto r = run(args);
+    return r.ok() && r->exitCode == 0;
+}
+
+class CaptureEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "end-to-end capture needs root to create network namespaces";
+        }
+        const std::string id = std::to_string(::getpid());
+        nsSender = "jp-send-" + id;
+        nsProbe = "jp-probe-" + id;
+        vethSender = "jps" + id;
+        vethProbe = "jpp" + id;
+        if (!ok({"ip", "netns", "add", nsSender})) {
+            GTEST_SKIP() << "network namespaces cannot be created here (ip netns add failed)";
+        }
+        created = true;
+        ASSERT_TRUE(ok({"ip", "netns", "add", nsProbe}));
+        ASSERT_TRUE(ok({"ip", "link", "add", vethSender, "netns", nsSender, "type", "veth", "peer",
+                        "name", vethProbe, "netns", nsProbe}));
+        ASSERT_TRUE(ok({"ip", "-n", nsSender, "link", "set", vethSender, "up"}));
+        ASSERT_TRUE(ok({"ip", "-n", nsProbe, "link", "set", vethProbe, "up"}));
+        ASSERT_TRUE(ok({"ip", "-n", nsProbe, "link", "set", "lo", "up"}));
+    }
+
+    void TearDown() override {
+        stopSender();
+        if (created) {
+            (void)run({"ip", "netns", "del", nsSender});
+            (void)run({"ip", "netns", "del", nsProbe});
+        }
+    }
+
+    void startSender(int seconds) {
+        std::vector<std::string> args = {"ip",
+                                         "netns",
+                                         "exec",
+                                         nsSender,
+                                         JACKPROBE_FRAME_SENDER,
+                                         vethSender,
+                                         std::to_string(seconds)};
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        ASSERT_EQ(::posix_spawnp(&sender, "ip", nullptr, nullptr, argv.data(), environ), 0);
+    }
+
+    void stopSender() {
+        if (sender > 0) {
+            ::kill(sender, SIGTERM);
+            int status = 0;
+            ::waitpid(sender, &status, 0);
+            sender = 0;
+        }
+    }
+
+    kv::platform::ProcessOutput probe(const std::vector<std::string>& options,
+                                      const std::string& cwd = {}) {
+        std::vector<std::string> args = {"ip", "netns", "exec", nsProbe, JACKPROBE_EXE};
+        args.insert(args.end(), options.begin(), options.end());
+        auto r = run(args, cwd);
+        EXPECT_TRUE(r.ok()) << r.error().text();
+        return r.ok() ? *r : kv::platform::ProcessOutput{};
+    }
+
+    std::string nsSender, nsProbe, vethSender, vethProbe;
+    bool created = false;
+    pid_t sender = 0;
+};
+
+TEST_F(CaptureEndToEnd, AllEthernetInterfacesWithoutOutboundRoute) {
+    startSender(15);
+    const auto r = probe({"-duration", "3s", "-j"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Capturing for 8s (requested 3s + 5s margin)...\n" +
+                         runtest::golden("sample.json") + "\n");
+    // No route to the outside: no outbound interface line, every Ethernet interface.
+    EXPECT_EQ(r.err, "NIC promiscuous mode enabled for CDP capture.\n");
+}
+
+TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
+    // A default route through the veth makes it the outbound interface (nothing is sent:
+    // the lookup only connects a UDP socket).
+    ASSERT_TRUE(ok({"ip", "-n", nsProbe, "addr", "add", "192.0.2.2/24", "dev", vethProbe}));
+    ASSERT_TRUE(ok({"ip", "-n", nsProbe, "route", "add", "default", "via", "192.0.2.1"}));
+    runtest::ScratchDir work("e2e");
+    startSender(15);
+    const auto r = probe({"-keep-traces", "-duration=1s"}, work.path().string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, runtest::bannerBlock() +
+                         "Capture artifacts will be saved to: " + work.path().string() + "\n" +
+                         "Capturing for 6s (requested 1s + 5s margin)...\n" +
+                         runtest::golden("sample_report.txt"));
+    EXPECT_EQ(r.err, "Capturing on outbound interface (component " + vethProbe +
+                         ")...\nNIC promiscuous mode enabled for CDP capture.\n");
+
+    // The kept capture holds the announcements and none of the ordinary frames.
+    auto source = FileSource::open(work.file("discovery.pcapng"));
+    ASSERT_TRUE(source.ok()) << source.error().text();
+    auto reader = PcapngReader::create(std::move(*source));
+    ASSERT_TRUE(reader.ok()) << reader.error().text();
+    int frames = 0;
+    PcapngPacket packet;
+    for (auto more = reader->next(packet); more.ok() && *more; more = reader->next(packet)) {
+        ++frames;
+        ASSERT_GE(packet.data.size(), 6u);
+        const bool cdp = packet.data[0] == 0x01 && packet.data[1] == 0x00 && packet.data[2] == 0x0c;
+        const bool lldp =
+            packet.data[0] == 0x01 && packet.data[1] == 0x80 && packet.data[2] == 0xc2;
+        EXPECT_TRUE(cdp || lldp) << "frame " << frames;
+    }
+    EXPECT_EQ(reader->linkType(), PcapngReader::linkTypeEthernet);
+    EXPECT_GE(frames, 4);  // about six seconds of announcements, two per half second
+}
+
+}  // namespace
+}  // namespace jackprobe

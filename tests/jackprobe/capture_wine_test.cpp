@@ -1,0 +1,272 @@
+// jackprobe.exe under Wine: it decodes the sample capture exactly as the Linux build
+// does (the same golden files), carries its administrator manifest, and in capture
+// mode drives a stand-in pktmon.exe whose recorded command lines must match the
+// packet monitor's command table.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "jackprobe/capture.h"
+#include "jackprobe/outbound_interface.h"
+#include "jackprobe/sample_frames.h"
+#include "platform/process.h"
+#include "run_test_support.h"
+
+namespace jackprobe {
+namespace {
+
+namespace fs = std::filesystem;
+using runtest::golden;
+using runtest::readFile;
+
+// A Unix absolute path as Wine's Z: drive sees it.
+std::string windowsPath(std::string p) {
+    if (!p.empty() && p.front() == '/') {
+        p = "Z:" + p;
+    }
+    for (char& c : p) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return p;
+}
+
+const std::string kJackprobe = windowsPath(JACKPROBE_EXE);
+const std::string kStandinDir = windowsPath(JACKPROBE_STANDIN_DIR);
+
+kv::platform::ProcessOutput runJackprobe(const std::vector<std::string>& args,
+                                         const std::string& cwd) {
+    kv::platform::ProcessOptions options;
+    options.workingDirectory = cwd;
+    auto r = kv::platform::runProcess(kJackprobe, args, options);
+    EXPECT_TRUE(r.ok()) << r.error().text();
+    return r.ok() ? *r : kv::platform::ProcessOutput{-1};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(JackprobeExe, DecodesTheSampleLikeTheLinuxBuild) {
+    runtest::ScratchDir scratch("wine-decode");
+    const std::string sample = scratch.file("sample.pcapng");
+    ASSERT_TRUE(testframes::writeCapture(sample, testframes::sampleCaptureFrames()).ok());
+
+    const auto json = runJackprobe({"-j", sample}, scratch.path().string());
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, golden("sample.json") + "\n");  // binary output: no CR
+    EXPECT_EQ(json.err, "");
+
+    const auto text = runJackprobe({sample}, scratch.path().string());
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, runtest::bannerBlock() + golden("sample_report.txt"));
+
+    const auto usage = runJackprobe({sample, "-j"}, scratch.path().string());
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_EQ(usage.err,
+              "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n");
+
+    const auto bad = runJackprobe({"-duration", "soon"}, scratch.path().string());
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
+TEST(JackprobeExe, CarriesTheAdministratorManifest) {
+    const std::wstring exe(kJackprobe.begin(), kJackprobe.end());
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(resource, nullptr);
+    HGLOBAL loaded = LoadResource(module, resource);
+    const auto* bytes = static_cast<const char*>(LockResource(loaded));
+    const std::string manifest(bytes, SizeofResource(module, resource));
+    FreeLibrary(module);
+    EXPECT_NE(manifest.find("level=\"requireAdministrator\" uiAccess=\"false\""),
+              std::string::npos);
+    EXPECT_NE(manifest.find("name=\"jackprobe\" version=\"1.0.0.0\" "
+                            "processorArchitecture=\"amd64\""),
+              std::string::npos);
+}
+
+class PktmonCapture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(work);
+        fs::create_directories(temp);
+        log = scratch.file("pktmon.log");
+        listFile = scratch.file("pktmon-list.txt");
+        runtest::setEnv("JACKPROBE_PKTMON_LOG", log);
+        runtest::setEnv("JACKPROBE_PKTMON_LIST", listFile);
+        runtest::setEnv("JACKPROBE_PKTMON_FAIL", "");
+        const char* path = std::getenv("PATH");
+        savedPath = path == nullptr ? "" : path;
+        runtest::setEnv("PATH", kStandinDir + ";" + savedPath);
+        const char* tmp = std::getenv("TMP");
+        savedTmp = tmp == nullptr ? "" : tmp;
+        runtest::setEnv("TMP", temp.string());
+
+        // The component the run should pick: the outbound adapter's row of the list,
+        // when this machine has an outbound route (the lookup sends nothing).
+        runtest::writeText(listFile, "");
+        if (auto ip = outboundIP(); ip) {
+            reachesOutside = true;
+            if (auto name = interfaceNameForIP(*ip); name && !name->empty()) {
+                runtest::writeText(listFile,
+                                   "Network Adapters:\r\n"
+                                   "  Id  MAC Address        Name\r\n"
+                                   "  --  -----------        ----\r\n"
+                                   "  7   00-15-5D-01-02-03  Stand-in adapter  (" +
+                                       *name + ")\r\n");
+                component = "7";
+            }
+        }
+    }
+
+    void TearDown() override {
+        runtest::setEnv("PATH", savedPath);
+        runtest::setEnv("TMP", savedTmp);
+        runtest::setEnv("JACKPROBE_PKTMON_FAIL", "");
+    }
+
+    // The command lines the table prescribes, in the capture folder `dir`.
+    std::vector<std::string> expectedCalls(const std::string& dir, bool withConversion) const {
+        std::vector<std::string> calls = {dir + "|filter|remove"};
+        for (std::string_view mac : cdpLLDPFilterMACs) {
+            calls.push_back(dir + "|filter|add|-m|" + std::string(mac));
+        }
+        if (reachesOutside) {
+            calls.push_back(work.string() + "|list");
+        }
+        calls.push_back(dir + "|start|--capture|--comp|" + component + "|--pkt-size|0");
+        if (withConversion) {
+            calls.push_back(dir + "|stop");
+            std::string convert = dir + "|etl2pcap|" + (fs::path(dir) / "PktMon.etl").string() +
+                                  "|-o|discovery.pcapng";
+            if (component != "nics") {
+                convert += "|--component-id|" + component;
+            }
+            calls.push_back(convert);
+        }
+        return calls;
+    }
+
+    // The progress lines of standard error up to the start of the capture.
+    std::string expectedProgress(const std::string& err) const {
+        std::string want;
+        if (component != "nics") {
+            want += "Capturing on outbound interface (component " + component + ")...\n";
+        }
+        // Promiscuous mode: enabled, or a warning with one of the causes.
+        const std::string rest = err.substr(std::min(want.size(), err.size()));
+        const std::string enabled = "NIC promiscuous mode enabled for CDP capture.\n";
+        if (rest.starts_with(enabled)) {
+            return want + enabled;
+        }
+        const std::string warning = "Warning: could not enable promiscuous mode: ";
+        const std::string tail = " (CDP capture may be unreliable)\n";
+        const auto end = rest.find(tail);
+        EXPECT_TRUE(rest.starts_with(warning) && end != std::string::npos) << err;
+        if (end == std::string::npos) {
+            return want;
+        }
+        const std::string cause = rest.substr(warning.size(), end - warning.size());
+        bool known = false;
+        for (const char* prefix :
+             {"outbound IP: ", "not IPv4: ", "raw socket: ", "bind ", "SIO_RCVALL: "}) {
+            known = known || cause.starts_with(prefix);
+        }
+        EXPECT_TRUE(known) << cause;
+        return want + rest.substr(0, end + tail.size());
+    }
+
+    runtest::ScratchDir scratch{"wine-capture"};
+    fs::path work = scratch.path() / "work";
+    fs::path temp = scratch.path() / "tmp";
+    std::string log, listFile, savedPath, savedTmp;
+    std::string component = "nics";
+    bool reachesOutside = false;
+};
+
+TEST_F(PktmonCapture, CommandLinesOfASuccessfulRun) {
+    const auto r = runJackprobe({"-duration", "0s", "-j"}, work.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Capturing for 5s (requested 0s + 5s margin)...\n" + golden("sample.json") + "\n");
+    EXPECT_EQ(r.err, expectedProgress(r.err));
+
+    const auto calls = lines(readFile(log));
+    ASSERT_FALSE(calls.empty());
+    const std::string dir = calls.front().substr(0, calls.front().find('|'));
+    EXPECT_EQ(fs::path(dir).parent_path(), temp);
+    EXPECT_TRUE(fs::path(dir).filename().string().starts_with("jackprobe-")) << dir;
+    EXPECT_EQ(calls, expectedCalls(dir, true));
+    EXPECT_FALSE(fs::exists(dir));  // removed after the run
+}
+
+TEST_F(PktmonCapture, KeepTracesDumpsTheTraceInTheCurrentFolder) {
+    const auto r = runJackprobe({"--keep-traces", "--duration=0s"}, work.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, runtest::bannerBlock() + "Capture artifacts will be saved to: " +
+                         work.string() + "\n" + "Capturing for 5s (requested 0s + 5s margin)...\n" +
+                         golden("sample_report.txt"));
+    const std::string txt = (work / "PktMon.txt").string();
+    EXPECT_EQ(r.err, expectedProgress(r.err) + "ETL text dump: " + txt +
+                         " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in ETL but "
+                         "not in pcapng, try: pktmon etl2pcap PktMon.etl -o discovery.pcapng "
+                         "--component-id <id> for each id from 'pktmon list'.\n");
+    auto calls = lines(readFile(log));
+    auto want = expectedCalls(work.string(), true);
+    want.push_back(work.string() + "|etl2txt|" + (work / "PktMon.etl").string() +
+                   "|-o|PktMon.txt|--hex");
+    EXPECT_EQ(calls, want);
+    for (const char* name : {"PktMon.etl", "discovery.pcapng", "PktMon.txt"}) {
+        EXPECT_TRUE(fs::exists(work / name)) << name;
+    }
+}
+
+TEST_F(PktmonCapture, FailingCommands) {
+    const struct {
+        const char* fail;
+        std::size_t calls;  // recorded calls before the run ends
+        std::string err;    // the last line of standard error
+    } cases[] = {
+        {"filter remove", 1,
+         "pktmon failed: pktmon filter remove: exit status 5 (output: stand-in failure)\n"},
+        {"filter add -m 01-80-c2-00-00-03", 4,
+         "pktmon failed: pktmon filter add 01-80-c2-00-00-03: exit status 5 (output: stand-in "
+         "failure)\n"},
+        {"start", 0, "pktmon failed: pktmon start: exit status 5 (output: stand-in failure)\n"},
+        {"etl2pcap", 0,
+         "pktmon failed: pktmon etl2pcap: exit status 5 (output: stand-in failure)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fail);
+        fs::remove(log);
+        runtest::setEnv("JACKPROBE_PKTMON_FAIL", c.fail);
+        const auto r = runJackprobe({"-duration=0s"}, work.string());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+        const auto calls = lines(readFile(log));
+        ASSERT_FALSE(calls.empty());
+        const std::string dir = calls.front().substr(0, calls.front().find('|'));
+        const bool converts = std::string(c.fail) == "etl2pcap";
+        auto want = expectedCalls(dir, converts);
+        if (c.calls != 0) {
+            want.resize(c.calls);
+        }
+        EXPECT_EQ(calls, want);
+        EXPECT_TRUE(fs::is_directory(dir)) << "a failed run keeps its folder";
+    }
+}
+
+}  // namespace
+}  // namespace jackprobe

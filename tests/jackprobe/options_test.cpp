@@ -1,0 +1,124 @@
+#include "jackprobe/options.h"
+
+#include <gtest/gtest.h>
+
+namespace jackprobe {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+
+TEST(ParseOptions, DefaultsWithoutArguments) {
+    const ParseResult r = parseOptions({});
+    ASSERT_EQ(r.outcome, ParseOutcome::Parsed);
+    EXPECT_FALSE(r.options.wait);
+    EXPECT_FALSE(r.options.keepTraces);
+    EXPECT_FALSE(r.options.json);
+    EXPECT_EQ(r.options.duration, 65s);
+    EXPECT_EQ(r.options.duration, defaultCaptureDuration);
+    EXPECT_EQ(r.options.out, "");
+    EXPECT_TRUE(r.options.positional.empty());
+}
+
+TEST(ParseOptions, FlagForms) {
+    const struct {
+        Args args;
+        bool wait, keepTraces, json;
+        Duration duration;
+        std::string out;
+        Args positional;
+    } cases[] = {
+        {{"-j"}, false, false, true, 65s, "", {}},
+        {{"--j"}, false, false, true, 65s, "", {}},
+        {{"-j=false"}, false, false, false, 65s, "", {}},
+        {{"--j=true", "-j=0"}, false, false, false, 65s, "", {}},
+        {{"-wait", "--keep-traces"}, true, true, false, 65s, "", {}},
+        {{"-wait=T", "-keep-traces=1"}, true, true, false, 65s, "", {}},
+        {{"-duration", "3m"}, false, false, false, 3min, "", {}},
+        {{"--duration", "3m"}, false, false, false, 3min, "", {}},
+        {{"-duration=1m30s"}, false, false, false, 90s, "", {}},
+        {{"--duration=1.5m"}, false, false, false, 90s, "", {}},
+        {{"-duration", "0"}, false, false, false, 0s, "", {}},
+        {{"-duration", "1s", "-duration", "2s"}, false, false, false, 2s, "", {}},  // last wins
+        {{"-out", "r.json", "-j"}, false, false, true, 65s, "r.json", {}},
+        {{"--out=r.json"}, false, false, false, 65s, "r.json", {}},
+        {{"-out="}, false, false, false, 65s, "", {}},
+        {{"-out", "-j"}, false, false, false, 65s, "-j", {}},  // a value may start with a dash
+        {{"-out", "a=b"}, false, false, false, 65s, "a=b", {}},
+        // A boolean takes its value only after "=": "true" here is the file name.
+        {{"-j", "true"}, false, false, true, 65s, "", {"true"}},
+        // Parsing stops at the first non-option.
+        {{"cap.pcapng"}, false, false, false, 65s, "", {"cap.pcapng"}},
+        {{"cap.pcapng", "-j"}, false, false, false, 65s, "", {"cap.pcapng", "-j"}},
+        {{"-j", "a", "b"}, false, false, true, 65s, "", {"a", "b"}},
+        {{"-j", "-", "-wait"}, false, false, true, 65s, "", {"-", "-wait"}},
+        {{"-j", "", "-wait"}, false, false, true, 65s, "", {"", "-wait"}},
+        {{"-j", "--", "-wait"}, false, false, true, 65s, "", {"-wait"}},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseOptions(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ASSERT_EQ(r.outcome, ParseOutcome::Parsed) << r.error;
+        EXPECT_EQ(r.options.wait, c.wait);
+        EXPECT_EQ(r.options.keepTraces, c.keepTraces);
+        EXPECT_EQ(r.options.json, c.json);
+        EXPECT_EQ(r.options.duration, c.duration);
+        EXPECT_EQ(r.options.out, c.out);
+        EXPECT_EQ(r.options.positional, c.positional);
+    }
+}
+
+TEST(ParseOptions, HelpAndErrors) {
+    const struct {
+        Args args;
+        ParseOutcome outcome;
+        std::string error;
+    } cases[] = {
+        {{"-h"}, ParseOutcome::Help, ""},
+        {{"--help"}, ParseOutcome::Help, ""},
+        {{"-j", "-help"}, ParseOutcome::Help, ""},
+        {{"-x"}, ParseOutcome::Error, "flag provided but not defined: -x"},
+        {{"--verbose=1"}, ParseOutcome::Error, "flag provided but not defined: -verbose"},
+        {{"-J"}, ParseOutcome::Error, "flag provided but not defined: -J"},
+        {{"---j"}, ParseOutcome::Error, "bad flag syntax: ---j"},
+        {{"-=j"}, ParseOutcome::Error, "bad flag syntax: -=j"},
+        {{"-j=yes"}, ParseOutcome::Error, "invalid boolean value \"yes\" for -j: parse error"},
+        {{"-wait="}, ParseOutcome::Error, "invalid boolean value \"\" for -wait: parse error"},
+        {{"-duration"}, ParseOutcome::Error, "flag needs an argument: -duration"},
+        {{"-out"}, ParseOutcome::Error, "flag needs an argument: -out"},
+        {{"-duration", "65"},
+         ParseOutcome::Error,
+         "invalid value \"65\" for flag -duration: missing unit in duration \"65\""},
+        {{"--duration=abc"},
+         ParseOutcome::Error,
+         "invalid value \"abc\" for flag -duration: invalid duration \"abc\""},
+        {{"-duration", "5x"},
+         ParseOutcome::Error,
+         "invalid value \"5x\" for flag -duration: unknown unit \"x\" in duration \"5x\""},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseOptions(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(OptionSummary, ListsEveryFlagWithKindHelpAndDefault) {
+    const std::string s = optionSummary();
+    EXPECT_EQ(s,
+              "Usage of jackprobe:\n"
+              "  -duration duration\n"
+              "    \tMinimum capture duration (e.g. 65s, 3m); a few extra seconds are added "
+              "automatically to handle timing alignment (default 1m5s)\n"
+              "  -j\tOutput as JSON\n"
+              "  -keep-traces\n"
+              "    \tKeep capture artifacts (ETL and PCAPNG files) after completion\n"
+              "  -out string\n"
+              "    \tWrite JSON output to file (requires -j)\n"
+              "  -wait\n"
+              "    \tWait for a keypress before exiting\n");
+}
+
+}  // namespace
+}  // namespace jackprobe

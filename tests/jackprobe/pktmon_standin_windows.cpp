@@ -1,0 +1,89 @@
+// A stand-in for the Windows packet monitor, put first on the search path by the tests.
+// Every call appends one line to the file named by JACKPROBE_PKTMON_LOG:
+//   <working directory>|<argument>|<argument>...
+// "list" prints the file named by JACKPROBE_PKTMON_LIST; "stop" leaves a PktMon.etl;
+// "etl2pcap" writes the sample capture to its -o file; "etl2txt" writes a text file.
+// When the arguments start with the words of JACKPROBE_PKTMON_FAIL (blank-separated),
+// it prints "stand-in failure" and exits with status 5.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jackprobe/frame_builder.h"
+#include "jackprobe/sample_frames.h"
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v == nullptr ? "" : v;
+}
+
+std::string currentDirectory() {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, buffer);
+    std::string s;
+    for (DWORD i = 0; i < n; ++i) {
+        s += static_cast<char>(buffer[i] < 128 ? buffer[i] : '?');
+    }
+    return s;
+}
+
+std::string outputName(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-o") {
+            return args[i + 1];
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string line = currentDirectory();
+    std::string joined;
+    for (const std::string& a : args) {
+        line += "|" + a;
+        joined += (joined.empty() ? "" : " ") + a;
+    }
+    const std::string log = env("JACKPROBE_PKTMON_LOG");
+    if (!log.empty()) {
+        std::ofstream(log, std::ios::binary | std::ios::app) << line << "\n";
+    }
+    const std::string fail = env("JACKPROBE_PKTMON_FAIL");
+    if (!fail.empty() && (joined == fail || joined.rfind(fail + " ", 0) == 0)) {
+        std::printf("stand-in failure\r\n");
+        return 5;
+    }
+    const std::string verb = args.empty() ? "" : args.front();
+    if (verb == "list") {
+        std::ifstream in(env("JACKPROBE_PKTMON_LIST"), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::fwrite(text.str().data(), 1, text.str().size(), stdout);
+    } else if (verb == "stop") {
+        std::ofstream("PktMon.etl", std::ios::binary) << "stand-in trace";
+        std::printf("Stopped.\r\n");
+    } else if (verb == "etl2pcap") {
+        const auto st = jackprobe::testframes::writeCapture(
+            outputName(args), jackprobe::testframes::sampleCaptureFrames());
+        if (!st.ok()) {
+            std::printf("%s\r\n", st.error().text().c_str());
+            return 1;
+        }
+        std::printf("Processed 6 packets.\r\n");
+    } else if (verb == "etl2txt") {
+        std::ofstream(outputName(args), std::ios::binary) << "01-00-0c-cc-cc-cc\r\n";
+    } else {
+        std::printf("OK\r\n");
+    }
+    return 0;
+}

@@ -1,0 +1,484 @@
+// Whole runs of jackprobe in-process: every message and exit status of the entry, with
+// a stand-in capture step and the shared sample frames.
+
+#include "jackprobe/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "jackprobe/frame_builder.h"
+#include "jackprobe/options.h"
+#include "jackprobe/sample_frames.h"
+#include "run_test_support.h"
+
+namespace jackprobe {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using runtest::bannerBlock;
+using runtest::golden;
+using runtest::readFile;
+using runtest::ScratchDir;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    long inputConsumed = 0;
+};
+
+// Runs with standard streams redirected to files in `scratch`.
+Outcome runWith(const ScratchDir& scratch, const std::vector<std::string>& args, RunEnvironment env,
+                const std::string& input = "") {
+    runtest::writeText(scratch.file("stdin"), input);
+    std::FILE* out = std::fopen(scratch.file("stdout").c_str(), "wb");
+    std::FILE* err = std::fopen(scratch.file("stderr").c_str(), "wb");
+    std::FILE* in = std::fopen(scratch.file("stdin").c_str(), "rb");
+    env.out = out;
+    env.err = err;
+    env.in = in;
+    Outcome o;
+    o.status = run(args, env);
+    o.inputConsumed = std::ftell(in);
+    std::fclose(out);
+    std::fclose(err);
+    std::fclose(in);
+    o.out = readFile(scratch.file("stdout"));
+    o.err = readFile(scratch.file("stderr"));
+    return o;
+}
+
+// A capture step that must not be reached.
+kv::Status noCapture(const std::string&, Duration, std::FILE*, std::FILE*) {
+    ADD_FAILURE() << "capture started";
+    return kv::Error("capture started");
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (auto pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size())) {
+        s.replace(pos, from.size(), to);
+    }
+    return s;
+}
+
+class RunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sample = scratch.file("sample.pcapng");
+        ASSERT_TRUE(testframes::writeCapture(sample, testframes::sampleCaptureFrames()).ok());
+        empty = scratch.file("empty.pcapng");
+        ASSERT_TRUE(testframes::writeCapture(empty, {testframes::plainFrame(60, 1)}).ok());
+        notPcapng = scratch.file("notes.txt");
+        runtest::writeText(notPcapng, "not a capture\n");
+        missing = scratch.file("missing.pcapng");
+    }
+
+    std::string expand(const std::string& s) const {
+        std::string r = replaceAll(s, "{sample}", sample);
+        r = replaceAll(r, "{empty}", empty);
+        r = replaceAll(r, "{notpcapng}", notPcapng);
+        r = replaceAll(r, "{missing}", missing);
+        r = replaceAll(r, "{scratch}", scratch.path().string());
+        return r;
+    }
+
+    ScratchDir scratch{"run"};
+    std::string sample, empty, notPcapng, missing;
+};
+
+const std::string kUsage =
+    "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n";
+
+TEST_F(RunTest, FileModeAndCommandLine) {
+    const std::string banner = bannerBlock();
+    const std::string report = golden("sample_report.txt");
+    const std::string json = golden("sample.json");
+    ASSERT_FALSE(report.empty());
+    ASSERT_FALSE(json.empty());
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+        bool errIsPrefix = false;
+    } cases[] = {
+        {"text report", {"{sample}"}, 0, banner + report, ""},
+        {"JSON alone: no banner", {"-j", "{sample}"}, 0, json + "\n", ""},
+        {"JSON with =true and two dashes", {"--j=true", "{sample}"}, 0, json + "\n", ""},
+        {"JSON switched off again", {"-j", "-j=false", "{sample}"}, 0, banner + report, ""},
+        {"capture options have no effect on a file",
+         {"-keep-traces", "-duration", "3m", "{sample}"},
+         0,
+         banner + report,
+         ""},
+        {"nothing found",
+         {"{empty}"},
+         0,
+         banner + "No LLDP or CDP packets found in capture.\n",
+         ""},
+        {"nothing found as JSON", {"-j", "{empty}"}, 0, "{}\n", ""},
+        {"-out without -j, before the banner",
+         {"-out", "{scratch}/r.json", "{sample}"},
+         1,
+         "",
+         "Error: -out requires -j flag\n"},
+        {"missing file",
+         {"{missing}"},
+         1,
+         banner,
+         "File not found: {missing}: stat {missing}: ",
+         true},
+        {"missing file, JSON",
+         {"-j", "{missing}"},
+         1,
+         "",
+         "File not found: {missing}: stat {missing}: ",
+         true},
+        {"two files", {"{sample}", "{sample}"}, 1, banner, kUsage},
+        {"file before an option", {"{sample}", "-j"}, 1, banner, kUsage},
+        {"two files with JSON", {"-j", "{sample}", "{empty}"}, 1, "", kUsage},
+        {"not a pcapng file",
+         {"{notpcapng}"},
+         1,
+         banner,
+         "Failed to read discovery protocols from pcapng: NewNgReader: ",
+         true},
+        {"a folder",
+         {"{scratch}"},
+         1,
+         banner,
+         "Failed to read discovery protocols from pcapng: ",
+         true},
+        {"help", {"-h"}, 0, "", optionSummary()},
+        {"help, two dashes", {"--help", "{sample}"}, 0, "", optionSummary()},
+        {"undefined flag",
+         {"-x", "{sample}"},
+         2,
+         "",
+         "flag provided but not defined: -x\n" + optionSummary()},
+        {"malformed duration",
+         {"-duration", "65", "{sample}"},
+         2,
+         "",
+         "invalid value \"65\" for flag -duration: missing unit in duration \"65\"\n" +
+             optionSummary()},
+        {"malformed boolean",
+         {"-wait=yes"},
+         2,
+         "",
+         "invalid boolean value \"yes\" for -wait: parse error\n" + optionSummary()},
+        {"value missing", {"-out"}, 2, "", "flag needs an argument: -out\n" + optionSummary()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(expand(a));
+        }
+        RunEnvironment env;
+        env.capture = noCapture;
+        const Outcome o = runWith(scratch, args, env);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+        const std::string err = expand(c.err);
+        if (c.errIsPrefix) {
+            EXPECT_TRUE(o.err.starts_with(err)) << o.err;
+            EXPECT_TRUE(o.err.ends_with("\n")) << o.err;
+            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        } else {
+            EXPECT_EQ(o.err, err);
+        }
+    }
+}
+
+TEST_F(RunTest, JsonToFile) {
+    const std::string path = scratch.file("result.json");
+    runtest::writeText(path, std::string(5000, 'x'));  // an older, longer file is truncated
+    RunEnvironment env;
+    env.capture = noCapture;
+    const Outcome o = runWith(scratch, {"-j", "-out", path, sample}, env);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, bannerBlock() + golden("sample_report.txt"));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(readFile(path), golden("sample.json"));  // no line feed after the JSON
+
+    const std::string fresh = scratch.file("fresh.json");
+    const Outcome again = runWith(scratch, {"-out=" + fresh, "--j", sample}, env);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(readFile(fresh), golden("sample.json"));
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+#endif
+}
+
+TEST_F(RunTest, JsonFileThatCannotBeWritten) {
+    RunEnvironment env;
+    env.capture = noCapture;
+    const Outcome o =
+        runWith(scratch, {"-j", "-out", scratch.file("no/such/folder/r.json"), sample}, env);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, bannerBlock() + golden("sample_report.txt"));
+    EXPECT_TRUE(o.err.starts_with("Failed to write JSON file: ")) << o.err;
+}
+
+TEST_F(RunTest, WaitReadsOneLine) {
+    RunEnvironment env;
+    env.capture = noCapture;
+    const Outcome o = runWith(scratch, {"-wait", empty}, env, "\nmore input\n");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, bannerBlock() + "No LLDP or CDP packets found in capture.\n" +
+                         "\nPress Enter to exit...\n");
+    EXPECT_EQ(o.inputConsumed, 1);
+
+    const Outcome typed = runWith(scratch, {"-wait", "-j", empty}, env, "abc\nrest");
+    EXPECT_EQ(typed.out, "{}\n\nPress Enter to exit...\n");
+    EXPECT_EQ(typed.inputConsumed, 4);
+
+    const Outcome closed = runWith(scratch, {"--wait=true", empty}, env, "");
+    EXPECT_EQ(closed.status, 0);
+    EXPECT_TRUE(closed.out.ends_with("\nPress Enter to exit...\n"));
+}
+
+// Capture mode: a stand-in capture step that records its folder and writes what the
+// chosen behaviour asks for.
+struct FakeCapture {
+    enum class Writes { Capture, CaptureAndTrace, Nothing, Fails };
+    Writes writes = Writes::Capture;
+    std::string dir;
+    Duration duration{-1};
+    int calls = 0;
+
+    CaptureFunction function() {
+        return [this](const std::string& d, Duration requested, std::FILE*, std::FILE*) {
+            ++calls;
+            dir = d;
+            duration = requested;
+            const fs::path folder(d);
+            if (writes == Writes::Fails) {
+                return kv::Status(
+                    kv::Error("pktmon start: exit status 1 (output: Access is denied.)"));
+            }
+            if (writes == Writes::Capture || writes == Writes::CaptureAndTrace) {
+                EXPECT_TRUE(testframes::writeCapture((folder / "discovery.pcapng").string(),
+                                                     testframes::sampleCaptureFrames())
+                                .ok());
+            }
+            if (writes == Writes::CaptureAndTrace) {
+                runtest::writeText((folder / "PktMon.etl").string(), "trace");
+            }
+            return kv::Status();
+        };
+    }
+};
+
+class CaptureRunTest : public RunTest {
+  protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        fs::create_directories(temp);
+        savedTmp = tempVariable();
+        runtest::setEnv(tempName(), temp.string());
+        savedCwd = fs::current_path();
+    }
+    void TearDown() override {
+        runtest::setEnv(tempName(), savedTmp);
+        fs::current_path(savedCwd);
+    }
+    static const char* tempName() {
+#ifdef _WIN32
+        return "TMP";
+#else
+        return "TMPDIR";
+#endif
+    }
+    static std::string tempVariable() {
+        const char* v = std::getenv(tempName());
+        return v == nullptr ? "" : v;
+    }
+    std::vector<fs::path> tempEntries() const {
+        std::vector<fs::path> entries;
+        for (const auto& e : fs::directory_iterator(temp)) {
+            entries.push_back(e.path());
+        }
+        return entries;
+    }
+
+    fs::path temp = scratch.path() / "tmp";
+    std::string savedTmp;
+    fs::path savedCwd;
+};
+
+TEST_F(CaptureRunTest, TemporaryFolderRemovedAfterSuccess) {
+    FakeCapture capture;
+    RunEnvironment env;
+    env.capture = capture.function();
+    const Outcome o = runWith(scratch, {"--duration=2.4s", "-j"}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, golden("sample.json") + "\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(capture.calls, 1);
+    EXPECT_EQ(capture.duration, 2400ms);
+    EXPECT_EQ(fs::path(capture.dir).parent_path(), temp);
+    EXPECT_TRUE(fs::path(capture.dir).filename().string().starts_with("jackprobe-")) << capture.dir;
+    EXPECT_TRUE(tempEntries().empty());
+
+    FakeCapture defaults;
+    env.capture = defaults.function();
+    const Outcome text = runWith(scratch, {}, env);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, bannerBlock() + golden("sample_report.txt"));
+    EXPECT_EQ(defaults.duration, defaultCaptureDuration);
+    EXPECT_NE(defaults.dir, capture.dir);  // a new folder every run
+    EXPECT_TRUE(tempEntries().empty());
+}
+
+TEST_F(CaptureRunTest, FailuresKeepTheFolder) {
+    {
+        FakeCapture capture;
+        capture.writes = FakeCapture::Writes::Fails;
+        RunEnvironment env;
+        env.capture = capture.function();
+        const Outcome o = runWith(scratch, {"-duration", "1s"}, env);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, bannerBlock());
+        EXPECT_EQ(o.err,
+                  "pktmon failed: pktmon start: exit status 1 (output: Access is denied.)\n");
+        EXPECT_TRUE(fs::is_directory(capture.dir));
+    }
+    {
+        FakeCapture capture;
+        capture.writes = FakeCapture::Writes::Nothing;
+        RunEnvironment env;
+        env.capture = capture.function();
+        const Outcome o = runWith(scratch, {"-j"}, env);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        const std::string path = (fs::path(capture.dir) / "discovery.pcapng").string();
+        const std::string prefix = "No capture file found at " + path + ": stat " + path + ": ";
+        EXPECT_TRUE(o.err.starts_with(prefix)) << o.err;
+        EXPECT_TRUE(fs::is_directory(capture.dir));
+    }
+    EXPECT_EQ(tempEntries().size(), 2u);
+}
+
+TEST_F(CaptureRunTest, TemporaryFolderCannotBeMade) {
+    runtest::setEnv(tempName(), (scratch.path() / "absent").string());
+    FakeCapture capture;
+    RunEnvironment env;
+    env.capture = capture.function();
+    const Outcome o = runWith(scratch, {}, env);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, bannerBlock());
+    EXPECT_TRUE(o.err.starts_with("Failed to create temp dir: ")) << o.err;
+    EXPECT_EQ(capture.calls, 0);
+}
+
+TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
+    const fs::path work = scratch.path() / "work";
+    fs::create_directories(work);
+    fs::current_path(work);
+    const std::string cwd = fs::current_path().string();
+    const std::string etl = (fs::path(cwd) / "PktMon.etl").string();
+    const std::string txt = (fs::path(cwd) / "PktMon.txt").string();
+
+    struct Call {
+        std::string dir, name;
+        std::vector<std::string> args;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        FakeCapture::Writes writes;
+        CommandOutput dump;
+        std::string out;
+        std::string err;
+        int calls;
+    } cases[] = {
+        {"dump succeeds",
+         {"-keep-traces"},
+         FakeCapture::Writes::CaptureAndTrace,
+         {"Processed 12 packets", std::nullopt},
+         bannerBlock() + "Capture artifacts will be saved to: " + cwd + "\n" +
+             golden("sample_report.txt"),
+         "ETL text dump: " + txt +
+             " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in ETL but not in "
+             "pcapng, try: pktmon etl2pcap PktMon.etl -o discovery.pcapng --component-id <id> "
+             "for each id from 'pktmon list'.\n",
+         1},
+        {"dump fails: a note only",
+         {"-keep-traces", "-j"},
+         FakeCapture::Writes::CaptureAndTrace,
+         {"Unknown parameter --hex", kv::Error("exit status 87")},
+         "Capture artifacts will be saved to: " + cwd + "\n" + golden("sample.json") + "\n",
+         "Note: pktmon etl2txt failed: exit status 87 (output: Unknown parameter --hex)\n",
+         1},
+        {"no trace: no dump",
+         {"-keep-traces", "-j"},
+         FakeCapture::Writes::Capture,
+         {},
+         "Capture artifacts will be saved to: " + cwd + "\n" + golden("sample.json") + "\n",
+         "",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(etl);
+        std::vector<Call> calls;
+        FakeCapture capture;
+        capture.writes = c.writes;
+        RunEnvironment env;
+        env.capture = capture.function();
+        env.runCommand = [&](const std::string& dir, const std::string& name,
+                             const std::vector<std::string>& args) {
+            calls.push_back({dir, name, args});
+            return c.dump;
+        };
+        const Outcome o = runWith(scratch, c.args, env);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(capture.dir, cwd);
+        ASSERT_EQ(static_cast<int>(calls.size()), c.calls);
+        if (c.calls == 1) {
+            EXPECT_EQ(calls[0].dir, cwd);
+            EXPECT_EQ(calls[0].name, "pktmon");
+            EXPECT_EQ(calls[0].args,
+                      (std::vector<std::string>{"etl2txt", etl, "-o", "PktMon.txt", "--hex"}));
+        }
+        // The kept folder stays with the capture in it.
+        EXPECT_TRUE(fs::exists(fs::path(cwd) / "discovery.pcapng"));
+    }
+    EXPECT_TRUE(tempEntries().empty());
+}
+
+TEST_F(CaptureRunTest, CurrentFolderGone) {
+    const fs::path gone = scratch.path() / "gone";
+    fs::create_directories(gone);
+    fs::current_path(gone);
+    std::error_code removeError;
+    fs::remove(gone, removeError);
+    std::error_code cwdError;
+    (void)fs::current_path(cwdError);
+    if (removeError || !cwdError) {
+        fs::current_path(savedCwd);
+        GTEST_SKIP() << "the current folder cannot be made unreadable here";
+    }
+    FakeCapture capture;
+    RunEnvironment env;
+    env.capture = capture.function();
+    const Outcome o = runWith(scratch, {"-keep-traces"}, env);
+    fs::current_path(savedCwd);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, bannerBlock());
+    EXPECT_TRUE(o.err.starts_with("Failed to get current directory: ")) << o.err;
+    EXPECT_EQ(capture.calls, 0);
+}
+
+}  // namespace
+}  // namespace jackprobe
