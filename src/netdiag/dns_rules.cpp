@@ -21,6 +21,15 @@ void appendDNSServers(std::vector<DNSServer>& servers, const std::vector<std::st
     }
 }
 
+std::vector<DNSServer> dnsServersFromRows(
+    const std::vector<win32NetworkAdapterConfiguration>& rows) {
+    std::vector<DNSServer> servers;
+    for (const win32NetworkAdapterConfiguration& row : rows) {
+        appendDNSServers(servers, row.DNSServerSearchOrder);
+    }
+    return servers;
+}
+
 std::string dnsServerEndpoint(std::string_view address) {
     if (address.find(':') == std::string_view::npos) {
         return std::string(address) + ":53";

@@ -8,8 +8,28 @@
 
 #include "common/error.h"
 #include "netdiag/dns.h"
+#include "platform/wmi_rows.h"
 
 namespace kv::netdiag {
+
+// A row of Win32_NetworkAdapterConfiguration, fields named after the WMI properties.
+struct win32NetworkAdapterConfiguration {
+    bool IPEnabled = false;
+    std::vector<std::string> DNSServerSearchOrder;
+
+    static std::vector<platform::WmiField<win32NetworkAdapterConfiguration>> wmiFields() {
+        return {{"IPEnabled", &win32NetworkAdapterConfiguration::IPEnabled},
+                {"DNSServerSearchOrder", &win32NetworkAdapterConfiguration::DNSServerSearchOrder}};
+    }
+};
+
+inline constexpr std::string_view kDNSServerQuery =
+    "SELECT IPEnabled, DNSServerSearchOrder FROM Win32_NetworkAdapterConfiguration WHERE "
+    "IPEnabled = True";
+
+// The servers of the rows in row order, each once.
+std::vector<DNSServer> dnsServersFromRows(
+    const std::vector<win32NetworkAdapterConfiguration>& rows);
 
 // Appends every non-empty address not taken yet, in order, with Alive false.
 void appendDNSServers(std::vector<DNSServer>& servers, const std::vector<std::string>& addresses);

@@ -27,6 +27,26 @@ TEST(DNSServers, FirstOccurrenceKeptInRowOrder) {
               (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "fd00::53", "10.0.0.4"}));
 }
 
+TEST(DNSServers, FromWMIRows) {
+    using platform::WmiObject;
+    const std::vector<WmiObject> objects = {
+        {{"IPEnabled", true},
+         {"DNSServerSearchOrder", std::vector<std::string>{"10.0.0.2", "10.0.0.3"}}},
+        {{"IPEnabled", true}, {"DNSServerSearchOrder", std::monostate{}}},  // null: none
+        {{"IPEnabled", true},
+         {"DNSServerSearchOrder", std::vector<std::string>{"", "10.0.0.3", "fd00::53"}}},
+    };
+    std::vector<win32NetworkAdapterConfiguration> rows;
+    ASSERT_TRUE(platform::fillWmiRows(objects, rows).ok());
+    EXPECT_EQ(addresses(dnsServersFromRows(rows)),
+              (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "fd00::53"}));
+    EXPECT_EQ(platform::wmiPropertyNames<win32NetworkAdapterConfiguration>(),
+              (std::vector<std::string>{"IPEnabled", "DNSServerSearchOrder"}));
+    EXPECT_EQ(kDNSServerQuery,
+              "SELECT IPEnabled, DNSServerSearchOrder FROM Win32_NetworkAdapterConfiguration "
+              "WHERE IPEnabled = True");
+}
+
 TEST(DNSServers, EndpointsAndTheirSplit) {
     struct Case {
         const char* address;

@@ -1,0 +1,185 @@
+// Windows fetchers of the network operations: the IP helper's adapter table for the
+// interfaces and the gateway, and the tools `ipconfig`, `powershell` and `netsh`.
+
+#include <iphlpapi.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "netdiag/network.h"
+#include "netdiag/network_platform.h"
+#include "netdiag/network_rules.h"
+#include "netdiag/tool_run.h"
+#include "platform/windows_text.h"
+
+namespace kv::netdiag {
+
+namespace {
+
+constexpr ULONG kIncludePrefix = 0x10;    // GAA_FLAG_INCLUDE_PREFIX
+constexpr ULONG kIncludeGateways = 0x80;  // GAA_FLAG_INCLUDE_GATEWAYS
+constexpr ULONG kFirstBufferSize = 15000;
+constexpr int kMaxAttempts = 3;
+
+// The adapter table, asked with a buffer of 15000 bytes first and, while the system
+// asks for more, at most two more times with the size it asks for.
+Result<std::vector<std::uint8_t>> adapterTable(ULONG flags) {
+    ULONG size = kFirstBufferSize;
+    std::vector<std::uint8_t> buffer;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        // Rounded up to whole 8-byte units so the table's records stay aligned.
+        buffer.assign((static_cast<std::size_t>(size) + 7) / 8 * 8, 0);
+        ULONG used = size;
+        ULONG rc =
+            ::GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
+                                   reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &used);
+        if (rc == NO_ERROR) {
+            return buffer;
+        }
+        if (rc == ERROR_BUFFER_OVERFLOW && used > size && attempt < kMaxAttempts) {
+            size = used;
+            continue;
+        }
+        return Error("GetAdaptersAddresses: " + platform::windowsErrorText(rc));
+    }
+    return Error("GetAdaptersAddresses: " + platform::windowsErrorText(ERROR_BUFFER_OVERFLOW));
+}
+
+const IP_ADAPTER_ADDRESSES* firstAdapter(const std::vector<std::uint8_t>& table) {
+    return table.empty() ? nullptr : reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(table.data());
+}
+
+// An address of the table: IPv4 when at least 16 bytes long with family AF_INET, IPv6
+// when at least 28 bytes long with family AF_INET6; anything else gives nothing.
+std::optional<IPAddress> socketAddress(const SOCKET_ADDRESS& sa) {
+    if (sa.lpSockaddr == nullptr) {
+        return std::nullopt;
+    }
+    if (sa.iSockaddrLength >= 16 && sa.lpSockaddr->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(sa.lpSockaddr);
+        return IPAddress::fromBytes(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&in->sin_addr), 4));
+    }
+    if (sa.iSockaddrLength >= 28 && sa.lpSockaddr->sa_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa.lpSockaddr);
+        return IPAddress::fromBytes(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(&in6->sin6_addr), 16));
+    }
+    return std::nullopt;
+}
+
+// A mask of `bits` leading ones, 4 or 16 bytes long.
+std::vector<std::uint8_t> prefixMask(unsigned bits, std::size_t bytes) {
+    std::vector<std::uint8_t> mask(bytes, 0);
+    for (std::size_t i = 0; i < bytes && bits > 0; ++i) {
+        unsigned take = bits >= 8 ? 8 : bits;
+        mask[i] = static_cast<std::uint8_t>(0xFF << (8 - take));
+        bits -= take;
+    }
+    return mask;
+}
+
+}  // namespace
+
+Result<std::vector<NetInterface>> listInterfaces() {
+    Result<std::vector<std::uint8_t>> table = adapterTable(kIncludePrefix);
+    if (!table) {
+        return table.error();
+    }
+    std::vector<NetInterface> interfaces;
+    for (const IP_ADAPTER_ADDRESSES* a = firstAdapter(*table); a != nullptr; a = a->Next) {
+        NetInterface iface;
+        iface.name = a->FriendlyName != nullptr ? platform::fromWide(a->FriendlyName) : "";
+        iface.up = a->OperStatus == IfOperStatusUp;
+        iface.loopback = a->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
+        iface.kind = kindFromName(iface.name);
+        ULONG hwLen = a->PhysicalAddressLength;
+        if (hwLen > MAX_ADAPTER_ADDRESS_LENGTH) {
+            hwLen = MAX_ADAPTER_ADDRESS_LENGTH;
+        }
+        iface.hardwareAddr.assign(a->PhysicalAddress, a->PhysicalAddress + hwLen);
+        for (const IP_ADAPTER_UNICAST_ADDRESS* u = a->FirstUnicastAddress; u != nullptr;
+             u = u->Next) {
+            std::optional<IPAddress> ip = socketAddress(u->Address);
+            if (!ip) {
+                continue;
+            }
+            std::size_t bytes = u->Address.lpSockaddr->sa_family == AF_INET ? 4 : 16;
+            unsigned bits = u->OnLinkPrefixLength;
+            if (bits > bytes * 8) {
+                bits = static_cast<unsigned>(bytes * 8);
+            }
+            iface.addresses.push_back({*ip, prefixMask(bits, bytes)});
+        }
+        interfaces.push_back(std::move(iface));
+    }
+    return interfaces;
+}
+
+Result<IPAddress> defaultGatewayFromAPI() {
+    Result<IPAddress> outbound = OutboundIP();
+    if (!outbound) {
+        return outbound.error();
+    }
+    Result<std::vector<std::uint8_t>> table = adapterTable(kIncludePrefix | kIncludeGateways);
+    if (!table) {
+        return table.error();
+    }
+    std::vector<AdapterAddresses> adapters;
+    for (const IP_ADAPTER_ADDRESSES* a = firstAdapter(*table); a != nullptr; a = a->Next) {
+        AdapterAddresses entry;
+        for (const IP_ADAPTER_UNICAST_ADDRESS* u = a->FirstUnicastAddress; u != nullptr;
+             u = u->Next) {
+            if (auto ip = socketAddress(u->Address)) {
+                entry.unicast.push_back(*ip);
+            }
+        }
+        for (const IP_ADAPTER_GATEWAY_ADDRESS_LH* g = a->FirstGatewayAddress; g != nullptr;
+             g = g->Next) {
+            if (auto ip = socketAddress(g->Address)) {
+                entry.gateways.push_back(*ip);
+            }
+        }
+        adapters.push_back(std::move(entry));
+    }
+    return gatewayFromAdapters(*outbound, adapters);
+}
+
+Result<IPAddress> defaultGatewayFromIpconfig() {
+    Result<IPAddress> outbound = OutboundIP();
+    if (!outbound) {
+        return outbound.error();
+    }
+    auto run = runTool("ipconfig", {}, platform::StderrMode::Discard);
+    if (!run) {
+        return run.error();
+    }
+    return gatewayFromIpconfig(run->out, *outbound);
+}
+
+Result<IPAddress> DefaultGatewayIP() {
+    return combineGatewayPaths(defaultGatewayFromAPI(), &defaultGatewayFromIpconfig);
+}
+
+EthernetLink getEthernetSpeedDuplex(std::string_view ifaceName) {
+    auto run = runTool("powershell",
+                       {"-NoProfile", "-NonInteractive", "-Command", netAdapterScript(ifaceName)},
+                       platform::StderrMode::Discard);
+    if (!run) {
+        return {};
+    }
+    return parseNetAdapterOutput(run->out);
+}
+
+WifiLink currentWifiInfo(std::string_view /*ifaceName*/) {
+    // netsh reports every wireless interface; the first SSID and rate printed count.
+    auto run = runTool("netsh", {"wlan", "show", "interfaces"}, platform::StderrMode::Discard);
+    if (!run) {
+        return {};
+    }
+    return parseNetshInterfaces(run->out);
+}
+
+}  // namespace kv::netdiag
