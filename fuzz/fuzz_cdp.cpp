@@ -1,0 +1,32 @@
+// Fuzzes the CDP decoding (complete and raw) and the address list: the input is an
+// Ethernet frame, or, when it is not one carrying CDP, the CDP payload itself.
+#include <cstddef>
+#include <cstdint>
+
+#include "jackprobe/cdp.h"
+#include "jackprobe/ethernet_frame.h"
+#include "jackprobe/report.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace jackprobe;
+    std::span<const std::uint8_t> payload(data, size);
+    const DiscoveryPayload frame = classifyEthernetFrame(payload);
+    if (frame.kind == DiscoveryKind::CDP) {
+        payload = frame.payload;
+    }
+    if (auto list = decodeCDPAddresses(payload); list.ok()) {
+        (void)chooseCDPAddress(*list);
+    }
+    const auto tlvs = usableCDPTLVs(payload);
+    if (!tlvs) {
+        return 0;
+    }
+    OutputData out;
+    out.CDP = collectCDPData(decodeCDPInfo(payload));
+    const CDPData raw = collectCDPDataFromRaw(*tlvs);
+    (void)discoveryReportText(out);
+    (void)marshalIndentJSON(out);
+    out.CDP = raw;
+    (void)marshalIndentJSON(out);
+    return 0;
+}
