@@ -229,13 +229,15 @@ std::vector<char*> makeArgv(const std::string& program, const std::vector<std::s
     return argv;
 }
 
-void waitForChild(pid_t pid, int* status) {
+// Waits for the child; false when its status cannot be had (SIGCHLD ignored by the
+// process, so the system reaped it already).
+bool waitForChild(pid_t pid, int* status) {
     while (::waitpid(pid, status, 0) < 0) {
         if (errno != EINTR) {
-            *status = 0;
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 // Reads the error pipe until the exec closes it. Empty text when the exec succeeded,
@@ -383,15 +385,15 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
     std::string failure = readChildFailure(execPipe->read.get(), &options);
     if (!failure.empty()) {
         int status = 0;
-        waitForChild(pid, &status);
+        (void)waitForChild(pid, &status);
         return startError(program, failure);
     }
 
     ProcessOutput result;
     drainPipes(outPipe->read, result.out, errPipe.read, result.err);
     int status = 0;
-    waitForChild(pid, &status);
-    result.exitCode = exitCodeOf(status);
+    // An exit status that cannot be had is not reported as success.
+    result.exitCode = waitForChild(pid, &status) ? exitCodeOf(status) : -1;
     return result;
 }
 
@@ -438,8 +440,7 @@ Status startDetached(std::string_view program, const std::vector<std::string>& a
     }
     execPipe->write.reset();
     int status = 0;
-    waitForChild(middle, &status);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (waitForChild(middle, &status) && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
         return startError(program, "fork failed");
     }
     std::string failure = readChildFailure(execPipe->read.get(), nullptr);

@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,6 +251,19 @@ TEST(RunProcessLinux, ChildSeesOnlyStandardDescriptors) {
     ::close(fds[1]);
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r->out, "0 1 2");
+}
+
+TEST(RunProcessLinux, LostExitStatusIsNotSuccess) {
+    // With SIGCHLD ignored the system reaps children itself and their status is gone.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ignore, &previous);
+    Result<ProcessOutput> r = runProcess(echoProgram(), {"exit", "0"});
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    EXPECT_EQ(r->out, "out\n");
+    EXPECT_NE(r->exitCode, 0);
 }
 
 TEST(RunProcessLinux, NotExecutableIsStartFailure) {
