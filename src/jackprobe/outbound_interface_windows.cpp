@@ -1,7 +1,9 @@
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+// The IP helper declarations after the socket headers they use.
+#include <iphlpapi.h>
+#include <windows.h>
 
 #include <cstring>
 #include <vector>

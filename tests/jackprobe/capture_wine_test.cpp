@@ -44,7 +44,12 @@ kv::platform::ProcessOutput runJackprobe(const std::vector<std::string>& args,
     options.workingDirectory = cwd;
     auto r = kv::platform::runProcess(kJackprobe, args, options);
     EXPECT_TRUE(r.ok()) << r.error().text();
-    return r.ok() ? *r : kv::platform::ProcessOutput{-1};
+    if (!r.ok()) {
+        kv::platform::ProcessOutput failed;
+        failed.exitCode = -1;
+        return failed;
+    }
+    return *r;
 }
 
 std::vector<std::string> lines(const std::string& text) {
