@@ -98,9 +98,14 @@ void onFrame(u_char* user, const pcap_pkthdr* h, const u_char* bytes) {
     }
 }
 
-// The remaining time on one self-rewriting line of a terminal.
-void showRemaining(std::FILE* err, Clock::duration remaining) {
+// The remaining time on one self-rewriting line of a terminal, redrawn when the whole
+// seconds change.
+void showRemaining(std::FILE* err, Clock::duration remaining, std::chrono::seconds& shown) {
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(remaining);
+    if (seconds == shown) {
+        return;
+    }
+    shown = seconds;
     write(err, "\rCapturing... " + formatDuration(seconds) + " remaining   ");
     std::fflush(err);
 }
@@ -241,15 +246,19 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
     for (const Capture& c : captures) {
         fds.push_back({c.fd, POLLIN, 0});
     }
+    std::chrono::seconds shown(-1);
     for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
         const auto remaining = deadline - now;
         if (showProgress) {
-            showRemaining(err, remaining);
+            showRemaining(err, remaining, shown);
         }
-        // Wake at least every second for the terminal line; a frame wakes earlier.
-        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::min<Clock::duration>(remaining, std::chrono::seconds(1)));
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(waitMs.count()) + 1);
+        // Wake when the whole seconds left change (for the terminal line) or at the
+        // deadline; a frame wakes earlier.
+        const auto nextSecond = remaining - (std::chrono::ceil<std::chrono::seconds>(remaining) -
+                                             std::chrono::seconds(1));
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(
+            std::min<Clock::duration>(remaining, nextSecond));
+        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(waitMs.count()));
         if (ready < 0 && errno != EINTR) {
             return kv::Error(std::string("poll: ") + std::strerror(errno));
         }

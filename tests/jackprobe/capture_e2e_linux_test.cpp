@@ -3,6 +3,7 @@
 // them. Needs root (CI runs as root); skipped with a message where namespaces cannot be
 // made. Nothing leaves the two namespaces.
 
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "jackprobe/pcapng_reader.h"
@@ -149,6 +151,67 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
     }
     EXPECT_EQ(reader->linkType(), PcapngReader::linkTypeEthernet);
     EXPECT_GE(frames, 4);  // about six seconds of announcements, two per half second
+}
+
+TEST_F(CaptureEndToEnd, ShowsTheRemainingTimeOnATerminalOnly) {
+    // Standard output and error on a terminal: the time left on one rewritten line.
+    std::vector<std::string> args = {"ip",          "netns",     "exec", nsProbe,
+                                     JACKPROBE_EXE, "-duration", "0s",   "-j"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execvp("ip", argv.data());
+        ::_exit(127);
+    }
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0;
+         n = ::read(terminal, buffer, sizeof buffer)) {
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    for (const char* part :
+         {"\rCapturing... 5s remaining", "\rCapturing... 1s remaining", "{}\r\n"}) {
+        EXPECT_NE(seen.find(part), std::string::npos) << part << " in " << seen;
+    }
+    // The last rewrite blanks the line before the result.
+    EXPECT_NE(seen.find("\r" + std::string(40, ' ') + "\r{}"), std::string::npos) << seen;
+    // Not a terminal (the other tests compare standard error exactly): no such line.
+}
+
+TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
+    const std::string nsEmpty = "jp-empty-" + std::to_string(::getpid());
+    ASSERT_TRUE(ok({"ip", "netns", "add", nsEmpty}));
+    runtest::ScratchDir temp("e2e-tmp");
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved == nullptr ? "" : saved;
+    runtest::setEnv("TMPDIR", temp.path().string());
+    auto r = run({"ip", "netns", "exec", nsEmpty, JACKPROBE_EXE, "-j"});
+    if (saved == nullptr) {
+        ::unsetenv("TMPDIR");
+    } else {
+        runtest::setEnv("TMPDIR", savedTmp);
+    }
+    (void)run({"ip", "netns", "del", nsEmpty});
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    EXPECT_EQ(r->exitCode, 1);
+    EXPECT_EQ(r->out, "");
+    EXPECT_EQ(r->err, "pktmon failed: no Ethernet interface is up\n");
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(temp.path())) {
+        EXPECT_TRUE(e.path().filename().string().starts_with("jackprobe-"));
+        ++folders;
+    }
+    EXPECT_EQ(folders, 1);
 }
 
 }  // namespace
