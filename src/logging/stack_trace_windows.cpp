@@ -14,6 +14,9 @@ std::string currentStackTrace() {
     const USHORT n = RtlCaptureStackBackTrace(1, 48, frames, nullptr);
     std::string out;
     for (USHORT i = 0; i < n; ++i) {
+        if (frames[i] == nullptr) {
+            break;  // the walk ran past the thread's first frame
+        }
         if (!out.empty()) {
             out += '\n';
         }
@@ -34,9 +37,13 @@ std::string currentStackTrace() {
         }
         const auto addr = reinterpret_cast<std::uintptr_t>(frames[i]);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "+0x%llx [0x%llx]",
-                      static_cast<unsigned long long>(addr - base),
-                      static_cast<unsigned long long>(addr));
+        if (base != 0 && addr >= base) {
+            std::snprintf(buf, sizeof buf, "+0x%llx [0x%llx]",
+                          static_cast<unsigned long long>(addr - base),
+                          static_cast<unsigned long long>(addr));
+        } else {
+            std::snprintf(buf, sizeof buf, " [0x%llx]", static_cast<unsigned long long>(addr));
+        }
         out += name;
         out += buf;
     }

@@ -23,10 +23,11 @@ TEST(LevelTest, ParseLevelTrimsAndIgnoresCase) {
         const char* in;
         Level want;
     } cases[] = {
-        {"debug", LevelDebug},   {"DEBUG", LevelDebug},   {"  Warning  ", LevelWarn},
-        {"warn", LevelWarn},     {"WARN\t", LevelWarn},   {"error", LevelError},
-        {" Error ", LevelError}, {"info", LevelInfo},     {"verbose", LevelInfo},
-        {"", LevelInfo},         {"warnings", LevelInfo}, {"err", LevelInfo},
+        {"debug", LevelDebug},    {"DEBUG", LevelDebug},   {"  Warning  ", LevelWarn},
+        {" WARNING ", LevelWarn}, {"warn", LevelWarn},     {"WARN\t", LevelWarn},
+        {"error", LevelError},    {" Error ", LevelError}, {"info", LevelInfo},
+        {"verbose", LevelInfo},   {"", LevelInfo},         {"warnings", LevelInfo},
+        {"err", LevelInfo},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseLevel(c.in), c.want) << '"' << c.in << '"';
