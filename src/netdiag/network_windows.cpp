@@ -1,9 +1,11 @@
 // Windows fetchers of the network operations: the IP helper's adapter table for the
 // interfaces and the gateway, and the tools `ipconfig`, `powershell` and `netsh`.
 
-#include <iphlpapi.h>
+// Winsock must come before the IP helper header.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// (keep this order)
+#include <iphlpapi.h>
 
 #include <cstdint>
 #include <vector>

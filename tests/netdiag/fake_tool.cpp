@@ -13,8 +13,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
+// windows.h before shellapi.h
 #include <windows.h>
+// (keep this order)
+#include <shellapi.h>
 #endif
 
 namespace {
