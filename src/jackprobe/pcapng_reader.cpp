@@ -21,8 +21,7 @@ constexpr std::size_t blockHeaderLength = 8;  // type and total length
 constexpr std::size_t blockTrailerLength = 4;
 constexpr std::size_t minBlockLength = 12;
 constexpr std::size_t minSectionHeaderLength = 28;
-constexpr std::size_t initialBufferSize = 64 * 1024;
-constexpr std::size_t fileBufferSize = 256 * 1024;
+constexpr std::size_t readChunk = 256 * 1024;
 
 std::string hex32(std::uint32_t v) {
     char buf[16];
@@ -52,7 +51,8 @@ kv::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path
     if (f == nullptr) {
         return kv::Error("open " + path + ": " + std::strerror(errno));
     }
-    std::setvbuf(f, nullptr, _IOFBF, fileBufferSize);
+    // The reader reads in large pieces of its own; no second buffer in between.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     return std::make_unique<FileSource>(f);
 }
 
@@ -85,7 +85,7 @@ std::size_t MemorySource::read(std::uint8_t* dst, std::size_t n) {
 // ---- reader ----
 
 PcapngReader::PcapngReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {
-    buffer_.resize(initialBufferSize);
+    buffer_.resize(readChunk);
 }
 
 kv::Result<PcapngReader> PcapngReader::create(std::unique_ptr<ByteSource> source) {
@@ -100,51 +100,74 @@ kv::Result<PcapngReader> PcapngReader::create(std::unique_ptr<ByteSource> source
     return reader;
 }
 
-kv::Status PcapngReader::readInto(std::size_t offset, std::size_t n) {
-    const std::size_t got = source_->read(buffer_.data() + offset, n);
-    if (got != n) {
-        const std::string err = source_->errorText();
-        return kv::Error(err.empty() ? "unexpected end of file" : err);
+std::size_t PcapngReader::fill(std::size_t n) {
+    if (end_ - begin_ >= n) {
+        return n;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() < n) {
+        buffer_.resize(n);  // callers keep n within maxBlockLength
+    }
+    while (end_ < n && !atEnd_) {
+        const std::size_t got = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+        if (got == 0) {
+            atEnd_ = true;
+        }
+        end_ += got;
+    }
+    return std::min(n, end_ - begin_);
+}
+
+kv::Error PcapngReader::shortRead() const {
+    const std::string err = source_->errorText();
+    return kv::Error(err.empty() ? "unexpected end of file" : err);
+}
+
+kv::Status PcapngReader::skip(std::uint64_t n) {
+    while (n > 0) {
+        if (end_ == begin_ &&
+            fill(static_cast<std::size_t>(std::min<std::uint64_t>(n, buffer_.size()))) == 0) {
+            return shortRead();
+        }
+        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - begin_));
+        begin_ += take;
+        n -= take;
     }
     return {};
 }
 
-kv::Status PcapngReader::discard(std::uint64_t n) {
-    while (n > 0) {
-        const std::size_t step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(n, buffer_.size()));
-        if (auto s = readInto(0, step); !s.ok()) {
-            return s;
-        }
-        n -= step;
-    }
-    return {};
+std::uint32_t PcapngReader::u32At(std::size_t offset) const {
+    ByteReader r(std::span<const std::uint8_t>(buffer_.data() + begin_ + offset, 4));
+    return r.u32(bigEndian_);
 }
 
 kv::Result<bool> PcapngReader::readBlock() {
     const bool first = !started_;
-    const std::size_t got = source_->read(buffer_.data(), blockHeaderLength);
-    if (got == 0 && source_->errorText().empty()) {
+    const std::size_t avail = fill(blockHeaderLength);
+    if (avail == 0 && source_->errorText().empty()) {
         if (first) {
             return kv::Error("unexpected end of file");
         }
         return false;
     }
-    if (got != blockHeaderLength) {
-        return kv::Error("truncated block header");
+    if (avail < blockHeaderLength) {
+        return source_->errorText().empty() ? kv::Error("truncated block header") : shortRead();
     }
-    ByteReader h(std::span<const std::uint8_t>(buffer_.data(), blockHeaderLength));
-    std::uint32_t type = h.u32(bigEndian_);
+    const std::uint32_t type = u32At(0);
     if (first && type != blockSectionHeader) {
         return kv::Error("first block " + hex32(type) + " is not a section header block");
     }
     started_ = true;
     if (type == blockSectionHeader) {
         // The byte-order magic after the length tells how to read the section.
-        if (auto s = readInto(blockHeaderLength, 4); !s.ok()) {
-            return s.error();
+        if (fill(blockHeaderLength + 4) < blockHeaderLength + 4) {
+            return shortRead();
         }
-        ByteReader m(std::span<const std::uint8_t>(buffer_.data() + blockHeaderLength, 4));
+        ByteReader m(std::span<const std::uint8_t>(buffer_.data() + begin_ + blockHeaderLength, 4));
         const std::uint32_t magic = m.u32le();
         if (magic == byteOrderMagic) {
             bigEndian_ = false;
@@ -154,26 +177,24 @@ kv::Result<bool> PcapngReader::readBlock() {
             return kv::Error("bad byte-order magic " + hex32(magic));
         }
     }
-    ByteReader lr(std::span<const std::uint8_t>(buffer_.data() + 4, 4));
-    const std::uint32_t length = lr.u32(bigEndian_);
-    const std::size_t already =
-        type == blockSectionHeader ? blockHeaderLength + 4 : blockHeaderLength;
+    const std::uint32_t length = u32At(4);
     if (length < minBlockLength || length % 4 != 0 ||
         (type == blockSectionHeader && length < minSectionHeaderLength)) {
         return kv::Error("block " + hex32(type) + ": invalid length " + std::to_string(length));
     }
     if (!isPacketOrHeaderBlock(type)) {
-        // Skipped whole without being held in memory; only its trailer is checked.
-        if (auto s = discard(length - already - blockTrailerLength); !s.ok()) {
+        // Passed over without being held in memory as a whole; only its trailer is
+        // checked.
+        if (auto s = skip(length - blockTrailerLength); !s.ok()) {
             return s.error();
         }
-        if (auto s = readInto(0, blockTrailerLength); !s.ok()) {
-            return s.error();
+        if (fill(blockTrailerLength) < blockTrailerLength) {
+            return shortRead();
         }
-        ByteReader t(std::span<const std::uint8_t>(buffer_.data(), blockTrailerLength));
-        if (t.u32(bigEndian_) != length) {
+        if (u32At(0) != length) {
             return kv::Error("block " + hex32(type) + ": trailing length mismatch");
         }
+        begin_ += blockTrailerLength;
         blockType_ = type;
         body_ = {};
         return true;
@@ -182,20 +203,16 @@ kv::Result<bool> PcapngReader::readBlock() {
         return kv::Error("block " + hex32(type) + ": length " + std::to_string(length) +
                          " exceeds limit");
     }
-    if (buffer_.size() < length) {
-        buffer_.resize(length);
+    if (fill(length) < length) {
+        return shortRead();
     }
-    if (auto s = readInto(already, length - already); !s.ok()) {
-        return s.error();
-    }
-    ByteReader t(std::span<const std::uint8_t>(buffer_.data() + length - blockTrailerLength,
-                                               blockTrailerLength));
-    if (t.u32(bigEndian_) != length) {
+    if (u32At(length - blockTrailerLength) != length) {
         return kv::Error("block " + hex32(type) + ": trailing length mismatch");
     }
     blockType_ = type;
-    body_ = std::span<const std::uint8_t>(buffer_.data() + blockHeaderLength,
+    body_ = std::span<const std::uint8_t>(buffer_.data() + begin_ + blockHeaderLength,
                                           length - blockHeaderLength - blockTrailerLength);
+    begin_ += length;
     if (type == blockSectionHeader) {
         if (auto s = parseSectionHeader(body_); !s.ok()) {
             return s.error();

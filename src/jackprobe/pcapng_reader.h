@@ -1,8 +1,8 @@
 #pragma once
-// Streaming pcapng reader. Reads block by block through a read buffer that grows only
-// up to `maxBlockLength`; every block length is checked before anything is allocated
-// or read. Both byte orders and several sections are read; enhanced, simple and
-// obsolete packet blocks give packets; other blocks and all options are skipped.
+// Streaming pcapng reader. Reads in 256 KiB pieces into a window that grows only up to
+// `maxBlockLength` (a longer packet block is an error); every block length is checked before
+// anything is allocated or read. Both byte orders and several sections are read; enhanced, simple
+// and obsolete packet blocks give packets; other blocks and all options are skipped.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,16 +83,23 @@ class PcapngReader {
   private:
     explicit PcapngReader(std::unique_ptr<ByteSource> source);
 
-    // Reads exactly n bytes at the end of the buffer's used part.
-    kv::Status readInto(std::size_t offset, std::size_t n);
-    kv::Status discard(std::uint64_t n);
+    // Makes n bytes available from begin_ on (fewer only at the end of the data);
+    // returns how many are.
+    std::size_t fill(std::size_t n);
+    kv::Status skip(std::uint64_t n);
+    kv::Error shortRead() const;
+    std::uint32_t u32At(std::size_t offset) const;
     // Reads one whole block into the buffer; sets type_ and the body span.
     kv::Result<bool> readBlock();
     kv::Status parseSectionHeader(std::span<const std::uint8_t> body);
     kv::Status parseInterface(std::span<const std::uint8_t> body);
 
     std::unique_ptr<ByteSource> source_;
+    // Read window: bytes [begin_, end_) of buffer_ are read but not yet used.
     std::vector<std::uint8_t> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
     bool started_ = false;  // the section header block has been read
     bool bigEndian_ = false;
     std::uint32_t blockType_ = 0;

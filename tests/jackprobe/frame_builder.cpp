@@ -1,6 +1,7 @@
 #include "jackprobe/frame_builder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "jackprobe/pcapng_writer.h"
 
@@ -8,18 +9,25 @@ namespace jackprobe::testframes {
 
 namespace {
 
+// Appends by resizing and copying: the element-wise insert paths of GCC 12 give false
+// bounds warnings at -O3.
+void append(Bytes& b, std::span<const std::uint8_t> more) {
+    if (more.empty()) {
+        return;
+    }
+    const std::size_t at = b.size();
+    b.resize(at + more.size());
+    std::memcpy(b.data() + at, more.data(), more.size());
+}
+
 void put16(Bytes& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v));
+    const std::uint8_t two[2] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    append(b, two);
 }
 
 void put32(Bytes& b, std::uint32_t v) {
     put16(b, static_cast<std::uint16_t>(v >> 16));
     put16(b, static_cast<std::uint16_t>(v));
-}
-
-void append(Bytes& b, std::span<const std::uint8_t> more) {
-    b.insert(b.end(), more.begin(), more.end());
 }
 
 Bytes ethernetHeader(const Mac& destination, const Mac& source) {

@@ -1,0 +1,13 @@
+#pragma once
+// Writes benchmark captures: ordinary (non-discovery) Ethernet frames of one length.
+
+#include <cstddef>
+#include <string>
+
+#include "common/error.h"
+
+namespace jackprobe::bench {
+
+kv::Status writeBenchCapture(const std::string& path, std::size_t frames, std::size_t frameLength);
+
+}  // namespace jackprobe::bench

@@ -1,0 +1,62 @@
+// Scan of a 25,000-frame capture without discovery frames (1,500-octet frames) by
+// collectDiscoveryProtocolsFromPcapng, against reading the same file in 64 KiB pieces
+// (what `cat file > /dev/null` does). The file stays in the page cache (warm).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "bench_capture.h"
+#include "jackprobe/discovery.h"
+
+namespace {
+
+const std::string& capturePath() {
+    static const std::string path = [] {
+        const auto p = std::filesystem::temp_directory_path() / "jackprobe-bench-25000.pcapng";
+        const auto s = jackprobe::bench::writeBenchCapture(p.string(), 25000, 1500);
+        if (!s.ok()) {
+            std::fprintf(stderr, "%s\n", s.error().text().c_str());
+            std::abort();
+        }
+        return p.string();
+    }();
+    return path;
+}
+
+void BM_ReadFile(benchmark::State& state) {
+    const std::string& path = capturePath();
+    std::vector<char> buf(64 * 1024);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+            total += n;
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(total));
+}
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+
+void BM_CollectDiscovery(benchmark::State& state) {
+    const std::string& path = capturePath();
+    for (auto _ : state) {
+        auto r = jackprobe::collectDiscoveryProtocolsFromPcapng(path);
+        if (!r.ok() || r->LLDP || r->CDP) {
+            state.SkipWithError("unexpected scan result");
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_CollectDiscovery)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
