@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -174,6 +176,14 @@ TEST(MachineNetwork, LocalNamesAndEmptyDomain) {
     EXPECT_TRUE(checks[0].Success);
     EXPECT_TRUE(checks[1].Success);
 
+    // Loopback servers are reachable; a bracketed literal is malformed and never looked up.
+    std::vector<DNSServer> checked =
+        CheckDNSServerAvailability({{"127.0.0.1", false}, {"::1", false}, {"[::1]", true}});
+    ASSERT_EQ(checked.size(), 3u);
+    EXPECT_TRUE(checked[0].Alive);
+    EXPECT_EQ(checked[1].Alive, std::ifstream("/proc/net/if_inet6").good());
+    EXPECT_FALSE(checked[2].Alive);
+
     Result<std::string> host = DomainControllerHost("");
     ASSERT_FALSE(host.ok());
     EXPECT_EQ(host.error().text(), "domain name is empty");
@@ -285,6 +295,74 @@ TEST(NoRouteNamespace, EveryOperationAnswersInTime) {
     expectLine("PingOnce 127.0.0.1", "error exit status 2", 7000);
     expectLine("PingOnce 198.51.100.7", "error exit status 2", 7000);
     EXPECT_LT(total, std::chrono::seconds(30));
+}
+
+std::map<std::string, ProbeLine> probeLines(const std::string& out) {
+    std::map<std::string, ProbeLine> lines;
+    for (std::string_view line : splitLines(out)) {
+        std::vector<std::string_view> f = splitAll(line, "\t");
+        if (f.size() == 3) {
+            lines[std::string(f[0])] = {std::stoll(std::string(f[1])), std::string(f[2])};
+        }
+    }
+    return lines;
+}
+
+// A namespace whose only network is loopback, with a DNS responder on 127.0.0.1 that
+// knows the domain controller of "corp.test" (ip netns exec puts
+// /etc/netns/<name>/resolv.conf in place of /etc/resolv.conf).
+TEST(LoopbackNamespace, DomainControllerFromSRVRecords) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "creating a network namespace needs root";
+    }
+    Namespace ns("kvdc-" + std::to_string(::getpid()));
+    if (!ns.created()) {
+        GTEST_SKIP() << "cannot create a network namespace here: " << ns.why();
+    }
+    namespace fs = std::filesystem;
+    const fs::path etc = fs::path("/etc/netns") / ns.name();
+    std::error_code ec;
+    fs::create_directories(etc, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    struct RemoveDir {
+        fs::path dir;
+        ~RemoveDir() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } cleanup{etc};
+    std::ofstream(etc / "resolv.conf") << "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n";
+
+    const std::string script =
+        "ip link set lo up || exit 90\n"
+        "ready=$(mktemp)\n"
+        "'" NETDIAG_DNS_STUB_PATH
+        "' corp.test 60 >\"$ready\" &\n"
+        "stub=$!\n"
+        "for i in $(seq 100); do grep -q ready \"$ready\" && break; sleep 0.05; done\n"
+        "timeout 60 '" NETDIAG_PROBE_PATH
+        "' corp.test 127.0.0.1\n"
+        "rc=$?\n"
+        "kill $stub; rm -f \"$ready\"\n"
+        "exit $rc\n";
+    auto run = platform::runProcess("ip", {"netns", "exec", ns.name(), "sh", "-c", script});
+    ASSERT_TRUE(run.ok()) << run.error().text();
+    ASSERT_EQ(run->exitCode, 0) << run->err;
+    std::cout << run->out;
+    std::map<std::string, ProbeLine> lines = probeLines(run->out);
+
+    EXPECT_EQ(lines["DomainControllerHost"].result, "ok 10.0.0.5");
+    EXPECT_EQ(lines["DomainControllerFQDN"].result, "ok dc01.corp.test");
+    EXPECT_EQ(lines["CheckDNSHosts"].result, "localhost=ok kelvora-probe.corp.test=fail ");
+    if (!fs::exists("/run/systemd/resolve/resolv.conf")) {
+        EXPECT_EQ(lines["ListDNSServers"].result, "1 127.0.0.1");
+        EXPECT_EQ(lines["CheckDNSServerAvailability"].result, "127.0.0.1=alive ");
+    }
+    EXPECT_EQ(lines["PingOnce 127.0.0.1"].result.rfind("ok ", 0), 0u)
+        << lines["PingOnce 127.0.0.1"].result;
+    EXPECT_EQ(lines["OutboundIP"].result,
+              "error dial udp 8.8.8.8:80: connect: Network is unreachable");
+    EXPECT_EQ(lines["DetectConnectionType"].result, "Unknown||||");  // loopback only
 }
 
 }  // namespace

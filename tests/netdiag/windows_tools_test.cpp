@@ -9,6 +9,7 @@
 
 #include "fixture.h"
 #include "netdiag/dc.h"
+#include "netdiag/dns.h"
 #include "netdiag/network.h"
 #include "netdiag/network_platform.h"
 #include "netdiag/network_rules.h"
@@ -66,6 +67,34 @@ TEST(AdapterTable, InterfacesAndTheOutboundNetwork) {
         EXPECT_GT(info->MaskBits, 0);
         EXPECT_LE(info->MaskBits, 32);
     }
+}
+
+TEST(WMI, DNSServersOfTheAdapters) {
+    std::vector<DNSServer> servers = ListDNSServers();
+    std::cout << "DNS servers from WMI:";
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        std::cout << " " << servers[i].Address;
+        EXPECT_FALSE(servers[i].Alive);
+        EXPECT_FALSE(servers[i].Address.empty());
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(servers[i].Address, servers[j].Address);
+        }
+    }
+    std::cout << "\n";
+}
+
+TEST(Winsock, LoopbackProbes) {
+    std::vector<DNSServer> checked =
+        CheckDNSServerAvailability({{"127.0.0.1", false}, {"[::1]", true}});
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_TRUE(checked[0].Alive);
+    EXPECT_FALSE(checked[1].Alive);  // malformed: never looked up
+
+    std::vector<DNSHostCheck> hosts = CheckDNSHosts({"", "localhost", "127.0.0.1"});
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_EQ(hosts[0].Host, "localhost");
+    EXPECT_TRUE(hosts[0].Success);
+    EXPECT_TRUE(hosts[1].Success);
 }
 
 TEST_F(StandInTools, ConnectionKindAsksPowerShellForTheWiredAdapter) {
