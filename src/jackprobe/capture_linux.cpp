@@ -151,16 +151,19 @@ std::vector<std::string> ethernetInterfaceNames() {
 }
 
 kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out, std::FILE* err) {
-    // The interface: the outbound one, or every up Ethernet interface.
+    // The interface: the outbound one when it is an Ethernet interface (not a VPN
+    // tunnel, say), or else every up Ethernet interface.
+    const std::vector<std::string> ethernet = ethernetInterfaceNames();
     std::vector<std::string> names;
     if (auto ip = outboundIP(); ip) {
-        if (auto name = interfaceNameForIP(*ip); name && !name->empty()) {
+        if (auto name = interfaceNameForIP(*ip);
+            name && std::find(ethernet.begin(), ethernet.end(), *name) != ethernet.end()) {
             write(err, "Capturing on outbound interface (component " + *name + ")...\n");
             names.push_back(*name);
         }
     }
     if (names.empty()) {
-        names = ethernetInterfaceNames();
+        names = ethernet;
         if (names.empty()) {
             return kv::Error("no Ethernet interface is up");
         }
@@ -182,11 +185,7 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
             }
             h = std::move(plain);
         }
-        const int linkType = pcap_datalink(h->get());
-        if (linkType != DLT_EN10MB) {
-            if (names.size() == 1) {
-                return kv::Error("pcap open " + name + ": not an Ethernet interface");
-            }
+        if (pcap_datalink(h->get()) != DLT_EN10MB) {
             continue;
         }
         captures.push_back({name, std::move(*h), -1});

@@ -38,6 +38,20 @@ bool ok(const std::vector<std::string>& args) {
     return r.ok() && r->exitCode == 0;
 }
 
+// The program itself on the shipped sample capture; the Windows build's test under Wine
+// compares with the same golden files.
+TEST(JackprobeProgram, DecodesTheShippedSample) {
+    auto json = run({JACKPROBE_EXE, "-j", JACKPROBE_SAMPLE});
+    ASSERT_TRUE(json.ok()) << json.error().text();
+    EXPECT_EQ(json->exitCode, 0);
+    EXPECT_EQ(json->out, runtest::golden("sample.json") + "\n");
+    EXPECT_EQ(json->err, "");
+    auto text = run({JACKPROBE_EXE, JACKPROBE_SAMPLE});
+    ASSERT_TRUE(text.ok()) << text.error().text();
+    EXPECT_EQ(text->exitCode, 0);
+    EXPECT_EQ(text->out, runtest::bannerBlock() + runtest::golden("sample_report.txt"));
+}
+
 class CaptureEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -151,6 +165,23 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
     }
     EXPECT_EQ(reader->linkType(), PcapngReader::linkTypeEthernet);
     EXPECT_GE(frames, 4);  // about six seconds of announcements, two per half second
+}
+
+TEST_F(CaptureEndToEnd, TunnelAsOutboundFallsBackToEthernet) {
+    // The outbound route leads into a tunnel (no Ethernet frames there): the capture
+    // runs on the Ethernet interfaces instead, without the outbound line.
+    if (!ok({"ip", "-n", nsProbe, "tuntap", "add", "mode", "tun", "name", "jptun0"})) {
+        GTEST_SKIP() << "tun devices cannot be created here";
+    }
+    ASSERT_TRUE(ok({"ip", "-n", nsProbe, "addr", "add", "198.51.100.2/24", "dev", "jptun0"}));
+    ASSERT_TRUE(ok({"ip", "-n", nsProbe, "link", "set", "jptun0", "up"}));
+    ASSERT_TRUE(ok({"ip", "-n", nsProbe, "route", "add", "default", "dev", "jptun0"}));
+    startSender(15);
+    const auto r = probe({"-duration", "0s", "-j"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Capturing for 5s (requested 0s + 5s margin)...\n" +
+                         runtest::golden("sample.json") + "\n");
+    EXPECT_EQ(r.err, "NIC promiscuous mode enabled for CDP capture.\n");
 }
 
 TEST_F(CaptureEndToEnd, ShowsTheRemainingTimeOnATerminalOnly) {

@@ -63,9 +63,9 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(JackprobeExe, DecodesTheSampleLikeTheLinuxBuild) {
+    // The shipped sample; the Linux build's test compares with the same golden files.
     runtest::ScratchDir scratch("wine-decode");
-    const std::string sample = scratch.file("sample.pcapng");
-    ASSERT_TRUE(testframes::writeCapture(sample, testframes::sampleCaptureFrames()).ok());
+    const std::string sample = windowsPath(JACKPROBE_SAMPLE);
 
     const auto json = runJackprobe({"-j", sample}, scratch.path().string());
     EXPECT_EQ(json.exitCode, 0) << json.err;

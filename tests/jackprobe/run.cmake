@@ -14,7 +14,8 @@ kelvora_test(jackprobe_run_test
     SOURCES ${_jackprobe_run_test_sources}
     LIBS jackprobe_run jackprobe_testframes
     LABELS jackprobe)
-set(_jackprobe_run_golden JACKPROBE_RUN_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/run_golden")
+set(_jackprobe_run_golden JACKPROBE_RUN_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/run_golden"
+    JACKPROBE_SAMPLE="${PROJECT_SOURCE_DIR}/samples/jackprobe/discovery-sample.pcapng")
 target_compile_definitions(jackprobe_run_test PRIVATE ${_jackprobe_run_golden})
 
 if(NOT WIN32)

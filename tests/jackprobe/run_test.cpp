@@ -82,6 +82,7 @@ class RunTest : public ::testing::Test {
         r = replaceAll(r, "{notpcapng}", notPcapng);
         r = replaceAll(r, "{missing}", missing);
         r = replaceAll(r, "{scratch}", scratch.path().string());
+        r = replaceAll(r, "{shipped}", JACKPROBE_SAMPLE);
         return r;
     }
 
@@ -108,6 +109,7 @@ TEST_F(RunTest, FileModeAndCommandLine) {
     } cases[] = {
         {"text report", {"{sample}"}, 0, banner + report, ""},
         {"JSON alone: no banner", {"-j", "{sample}"}, 0, json + "\n", ""},
+        {"the shipped sample capture", {"-j", "{shipped}"}, 0, json + "\n", ""},
         {"JSON with =true and two dashes", {"--j=true", "{sample}"}, 0, json + "\n", ""},
         {"JSON switched off again", {"-j", "-j=false", "{sample}"}, 0, banner + report, ""},
         {"capture options have no effect on a file",
