@@ -41,6 +41,7 @@ struct Capture {
     std::string name;
     PcapHandle handle;
     int fd = -1;
+    bool nano = false;  // time stamps in nanoseconds (else microseconds)
 };
 
 void write(std::FILE* f, const std::string& text) {
@@ -73,7 +74,7 @@ kv::Result<PcapHandle> openHandle(const std::string& name, bool promiscuous) {
     return h;
 }
 
-// The current time of a frame in nanoseconds since 1970.
+// The time stamp of a frame in nanoseconds since 1970.
 std::uint64_t timestampNs(const pcap_pkthdr& h, bool nano) {
     const auto seconds = static_cast<std::uint64_t>(h.ts.tv_sec);
     const auto fraction = static_cast<std::uint64_t>(h.ts.tv_usec);
@@ -188,7 +189,8 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
         if (pcap_datalink(h->get()) != DLT_EN10MB) {
             continue;
         }
-        captures.push_back({name, std::move(*h), -1});
+        const bool nano = pcap_get_tstamp_precision(h->get()) == PCAP_TSTAMP_PRECISION_NANO;
+        captures.push_back({name, std::move(*h), -1, nano});
     }
     if (captures.empty()) {
         return kv::Error("no Ethernet interface to capture on");
@@ -229,8 +231,6 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
     }
     WriteState state;
     state.writer = &*writer;
-    state.nano =
-        pcap_get_tstamp_precision(captures.front().handle.get()) == PCAP_TSTAMP_PRECISION_NANO;
 
     write(out, capturingLine(duration));
     std::fflush(out);
@@ -265,6 +265,7 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
             if ((fds[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) {
                 continue;
             }
+            state.nano = captures[i].nano;
             if (pcap_dispatch(captures[i].handle.get(), -1, onFrame,
                               reinterpret_cast<u_char*>(&state)) == PCAP_ERROR) {
                 return kv::Error("pcap read " + captures[i].name + ": " +

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -138,6 +139,12 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
     ASSERT_TRUE(ok({"ip", "-n", nsProbe, "addr", "add", "192.0.2.2/24", "dev", vethProbe}));
     ASSERT_TRUE(ok({"ip", "-n", nsProbe, "route", "add", "default", "via", "192.0.2.1"}));
     runtest::ScratchDir work("e2e");
+    const auto nowNs = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+    };
+    const std::uint64_t startNs = nowNs();
     startSender(15);
     const auto r = probe({"-keep-traces", "-duration=1s"}, work.path().string());
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -162,6 +169,9 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
         const bool lldp =
             packet.data[0] == 0x01 && packet.data[1] == 0x80 && packet.data[2] == 0xc2;
         EXPECT_TRUE(cdp || lldp) << "frame " << frames;
+        // Nanosecond time stamps of this run.
+        EXPECT_GE(packet.timestamp, startNs);
+        EXPECT_LE(packet.timestamp, nowNs());
     }
     EXPECT_EQ(reader->linkType(), PcapngReader::linkTypeEthernet);
     EXPECT_GE(frames, 4);  // about six seconds of announcements, two per half second
