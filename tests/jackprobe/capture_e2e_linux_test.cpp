@@ -233,15 +233,10 @@ TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
     const std::string nsEmpty = "jp-empty-" + std::to_string(::getpid());
     ASSERT_TRUE(ok({"ip", "netns", "add", nsEmpty}));
     runtest::ScratchDir temp("e2e-tmp");
-    const char* saved = std::getenv("TMPDIR");
-    const std::string savedTmp = saved == nullptr ? "" : saved;
-    runtest::setEnv("TMPDIR", temp.path().string());
-    auto r = run({"ip", "netns", "exec", nsEmpty, JACKPROBE_EXE, "-j"});
-    if (saved == nullptr) {
-        ::unsetenv("TMPDIR");
-    } else {
-        runtest::setEnv("TMPDIR", savedTmp);
-    }
+    auto r = [&] {
+        runtest::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+        return run({"ip", "netns", "exec", nsEmpty, JACKPROBE_EXE, "-j"});
+    }();
     (void)run({"ip", "netns", "del", nsEmpty});
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r->exitCode, 1);

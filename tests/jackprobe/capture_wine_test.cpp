@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
 
 #include "jackprobe/capture.h"
 #include "jackprobe/outbound_interface.h"
@@ -109,15 +110,12 @@ class PktmonCapture : public ::testing::Test {
         fs::create_directories(temp);
         log = scratch.file("pktmon.log");
         listFile = scratch.file("pktmon-list.txt");
-        runtest::setEnv("JACKPROBE_PKTMON_LOG", log);
-        runtest::setEnv("JACKPROBE_PKTMON_LIST", listFile);
-        runtest::setEnv("JACKPROBE_PKTMON_FAIL", "");
+        env.emplace_back("JACKPROBE_PKTMON_LOG", log);
+        env.emplace_back("JACKPROBE_PKTMON_LIST", listFile);
+        env.emplace_back("JACKPROBE_PKTMON_FAIL", "");
         const char* path = std::getenv("PATH");
-        savedPath = path == nullptr ? "" : path;
-        runtest::setEnv("PATH", kStandinDir + ";" + savedPath);
-        const char* tmp = std::getenv("TMP");
-        savedTmp = tmp == nullptr ? "" : tmp;
-        runtest::setEnv("TMP", temp.string());
+        env.emplace_back("PATH", kStandinDir + ";" + (path == nullptr ? "" : path));
+        env.emplace_back("TMP", temp.string());
 
         // The component the run should pick: the outbound adapter's row of the list,
         // when this machine has an outbound route (the lookup sends nothing).
@@ -134,12 +132,6 @@ class PktmonCapture : public ::testing::Test {
                 component = "7";
             }
         }
-    }
-
-    void TearDown() override {
-        runtest::setEnv("PATH", savedPath);
-        runtest::setEnv("TMP", savedTmp);
-        runtest::setEnv("JACKPROBE_PKTMON_FAIL", "");
     }
 
     // The command lines the table prescribes, in the capture folder `dir`.
@@ -196,7 +188,8 @@ class PktmonCapture : public ::testing::Test {
     runtest::ScratchDir scratch{"wine-capture"};
     fs::path work = scratch.path() / "work";
     fs::path temp = scratch.path() / "tmp";
-    std::string log, listFile, savedPath, savedTmp;
+    std::string log, listFile;
+    std::list<runtest::ScopedEnv> env;  // put back when the test ends
     std::string component = "nics";
     bool reachesOutside = false;
 };

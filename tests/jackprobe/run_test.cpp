@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "jackprobe/frame_builder.h"
 #include "jackprobe/options.h"
@@ -284,24 +285,16 @@ class CaptureRunTest : public RunTest {
     void SetUp() override {
         RunTest::SetUp();
         fs::create_directories(temp);
-        savedTmp = tempVariable();
-        runtest::setEnv(tempName(), temp.string());
+        tempEnv.emplace(tempName(), temp.string());
         savedCwd = fs::current_path();
     }
-    void TearDown() override {
-        runtest::setEnv(tempName(), savedTmp);
-        fs::current_path(savedCwd);
-    }
+    void TearDown() override { fs::current_path(savedCwd); }
     static const char* tempName() {
 #ifdef _WIN32
         return "TMP";
 #else
         return "TMPDIR";
 #endif
-    }
-    static std::string tempVariable() {
-        const char* v = std::getenv(tempName());
-        return v == nullptr ? "" : v;
     }
     std::vector<fs::path> tempEntries() const {
         std::vector<fs::path> entries;
@@ -312,7 +305,7 @@ class CaptureRunTest : public RunTest {
     }
 
     fs::path temp = scratch.path() / "tmp";
-    std::string savedTmp;
+    std::optional<runtest::ScopedEnv> tempEnv;
     fs::path savedCwd;
 };
 

@@ -43,6 +43,25 @@ void setEnv(const std::string& name, const std::string& value) {
 #endif
 }
 
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str()); old != nullptr) {
+        saved_ = old;
+    }
+    setEnv(name_, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (saved_) {
+        setEnv(name_, *saved_);
+        return;
+    }
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), "");  // an empty value removes the variable
+#else
+    unsetenv(name_.c_str());
+#endif
+}
+
 std::string golden(const std::string& name) {
     return readFile(std::string(JACKPROBE_RUN_GOLDEN_DIR) + "/" + name);
 }

@@ -2,6 +2,7 @@
 // Helpers of the whole-run tests: a scratch folder per test, files, environment.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace jackprobe::runtest {
@@ -25,6 +26,22 @@ void writeText(const std::string& path, const std::string& text);
 
 // Sets an environment variable of this process (children inherit it).
 void setEnv(const std::string& name, const std::string& value);
+
+// Sets an environment variable while the object lives; then the old value, or none,
+// is put back.
+class ScopedEnv {
+  public:
+    ScopedEnv(std::string name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    // The value before this object set it.
+    const std::optional<std::string>& saved() const { return saved_; }
+
+  private:
+    std::string name_;
+    std::optional<std::string> saved_;
+};
 
 // The expected output in tests/jackprobe/run_golden.
 std::string golden(const std::string& name);
