@@ -1,7 +1,10 @@
 #include "netdiag/network.h"
 
+#include "netdiag/connection_rules.h"
+#include "netdiag/gateway_rules.h"
+#include "netdiag/link_tools.h"
 #include "netdiag/network_platform.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/outbound_interface.h"
 #include "netdiag/sockets.h"
 
 namespace kv::netdiag {

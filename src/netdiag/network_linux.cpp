@@ -15,9 +15,12 @@
 #include <fstream>
 
 #include "common/text.h"
+#include "netdiag/connection_rules.h"
+#include "netdiag/gateway_rules.h"
+#include "netdiag/link_tools.h"
 #include "netdiag/network.h"
 #include "netdiag/network_platform.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/outbound_interface.h"
 #include "netdiag/sockets.h"
 #include "netdiag/tool_run.h"
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "common/error.h"
+#include "netdiag/connection_rules.h"
 #include "netdiag/ip_address.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/outbound_interface.h"
 
 namespace kv::netdiag {
 

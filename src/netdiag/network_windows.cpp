@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "netdiag/connection_rules.h"
+#include "netdiag/gateway_rules.h"
+#include "netdiag/link_tools.h"
 #include "netdiag/network.h"
 #include "netdiag/network_platform.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/outbound_interface.h"
 #include "netdiag/tool_run.h"
 #include "platform/windows_text.h"
 

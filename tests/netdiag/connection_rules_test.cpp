@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "netdiag/network_rules.h"
+#include "netdiag/connection_rules.h"
 
 namespace kv::netdiag {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/link_tools.h"
 
 namespace kv::netdiag {
 namespace {

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "netdiag/gateway_rules.h"
 #include "netdiag/line_scan.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/outbound_interface.h"
 
 namespace kv::netdiag {
 namespace {

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "netdiag/connection_rules.h"
 #include "netdiag/dc.h"
 #include "netdiag/dns.h"
+#include "netdiag/link_tools.h"
 #include "netdiag/network.h"
 #include "netdiag/network_platform.h"
-#include "netdiag/network_rules.h"
+#include "netdiag/outbound_interface.h"
 #include "netdiag/ping.h"
 #include "standin.h"
 

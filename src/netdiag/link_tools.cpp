@@ -1,0 +1,105 @@
+#include "netdiag/link_tools.h"
+
+#include <cstddef>
+#include <optional>
+
+#include "common/text.h"
+#include "netdiag/line_scan.h"
+#include "netdiag/patterns.h"
+
+namespace kv::netdiag {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Splits "key: value" at the first ":"; nothing when there is no ":".
+std::optional<std::string_view> valueAfterColon(std::string_view line) {
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return trimSpace(line.substr(colon + 1));
+}
+
+}  // namespace
+
+std::string netAdapterScript(std::string_view ifaceName) {
+    std::string escaped;
+    for (char c : ifaceName) {
+        escaped += c;
+        if (c == '\'') {
+            escaped += '\'';
+        }
+    }
+    return "(Get-NetAdapter -Name '" + escaped +
+           "' -ErrorAction SilentlyContinue | Select-Object LinkSpeed, FullDuplex) | "
+           "ConvertTo-Json -Compress";
+}
+
+EthernetLink parseNetAdapterOutput(std::string_view output) {
+    EthernetLink link;
+    std::string_view text = trimSpace(output);
+    if (!contains(text, "LinkSpeed")) {
+        return link;
+    }
+    if (auto speed = linkSpeedRegex.find(text)) {
+        link.speed = std::string(*speed);
+    }
+    if (contains(text, "\"FullDuplex\":true")) {
+        link.duplex = "FDX";
+    } else if (contains(text, "\"FullDuplex\":false")) {
+        link.duplex = "HDX";
+    }
+    return link;
+}
+
+WifiLink parseNetshInterfaces(std::string_view output) {
+    WifiLink link;
+    bool haveSSID = false;
+    bool haveRate = false;
+    // The reading has no line limit of its own; a too-long line ends it.
+    (void)scanLines(output, [&](std::string_view raw) {
+        std::string_view line = trimSpace(raw);
+        if (!haveSSID && startsWithFold(line, "ssid")) {
+            if (auto value = valueAfterColon(line)) {
+                link.ssid = std::string(*value);
+                haveSSID = true;
+            }
+        }
+        if (!haveRate && startsWithFold(line, "receive rate")) {
+            if (auto value = valueAfterColon(line)) {
+                link.receiveRate = std::string(*value);
+                haveRate = true;
+            }
+        }
+        return true;
+    });
+    return link;
+}
+
+WifiLink parseIwLink(std::string_view output) {
+    WifiLink link;
+    (void)scanLines(output, [&](std::string_view raw) {
+        std::string_view line = trimSpace(raw);
+        if (link.ssid.empty() && line.starts_with("SSID:")) {
+            link.ssid = std::string(trimSpace(line.substr(5)));
+        } else if (link.receiveRate.empty() && line.starts_with("rx bitrate:")) {
+            std::string_view rest = trimSpace(line.substr(11));
+            std::size_t end = 0;
+            while (end < rest.size() &&
+                   ((rest[end] >= '0' && rest[end] <= '9') || rest[end] == '.')) {
+                ++end;
+            }
+            if (end > 0 && rest.substr(end).starts_with(" MBit/s")) {
+                link.receiveRate = std::string(rest.substr(0, end));
+            }
+        }
+        return true;
+    });
+    return link;
+}
+
+}  // namespace kv::netdiag
