@@ -1,10 +1,10 @@
-#include "platform/windows_text.h"
+#include "common/windows_text.h"
 
 #include <cstdio>
 
 #include "common/text.h"
 
-namespace kv::platform {
+namespace kv {
 
 std::wstring toWide(std::string_view utf8) {
     if (utf8.empty()) {
@@ -56,4 +56,4 @@ std::string windowsErrorText(DWORD code) {
     return text;
 }
 
-}  // namespace kv::platform
+}  // namespace kv

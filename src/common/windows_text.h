@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kv::platform {
+namespace kv {
 
 std::wstring toWide(std::string_view utf8);
 std::string fromWide(std::wstring_view wide);
@@ -16,4 +16,4 @@ std::string fromWide(std::wstring_view wide);
 // the system has no message.
 std::string windowsErrorText(DWORD code);
 
-}  // namespace kv::platform
+}  // namespace kv

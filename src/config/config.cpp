@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 #include "config/config_ini.h"
-#include "config/environment.h"
+#include "common/environment.h"
 
 namespace kv::config {
 
@@ -11,7 +11,7 @@ AppConfig defaultConfig() {
 }
 
 std::string configPath() {
-    std::string path = environmentValue(kConfigPathVariable);
+    std::string path = kv::getEnv(kConfigPathVariable);
     return path.empty() ? std::string(kDefaultConfigFile) : path;
 }
 

@@ -11,7 +11,4 @@ namespace kv::app {
 // replaces what the variable held before.
 void applyLoggingEnv(const kv::config::LoggingConfig& lc);
 
-// Sets one environment variable of this process.
-void setEnvironmentVariable(const std::string& name, const std::string& value);
-
 }  // namespace kv::app

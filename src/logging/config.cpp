@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/text.h"
-#include "logging/environment.h"
+#include "common/environment.h"
 
 namespace kv::logging {
 

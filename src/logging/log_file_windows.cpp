@@ -2,7 +2,7 @@
 
 #include "logging/log_file.h"
 #include "logging/paths.h"
-#include "logging/wide_text_windows.h"
+#include "common/windows_text.h"
 
 namespace kv::logging {
 
@@ -25,7 +25,7 @@ int pathKind(const std::wstring& path) {
 
 // Permission bits do not apply on Windows; the folder inherits its parent's access list.
 kv::Status makeDirAll(const std::string& dir) {
-    const std::wstring wdir = widen(dir);
+    const std::wstring wdir = toWide(dir);
     const int kind = pathKind(wdir);
     if (kind == 1) {
         return {};
@@ -44,18 +44,18 @@ kv::Status makeDirAll(const std::string& dir) {
         if (pathKind(wdir) == 1) {
             return {};
         }
-        return pathError("mkdir", dir, win32ErrorText(err));
+        return pathError("mkdir", dir, windowsErrorText(err));
     }
     return {};
 }
 
 // FILE_APPEND_DATA: every write goes to the end of the file; nothing is translated.
 kv::Result<std::intptr_t> openAppend(const std::string& path) {
-    HANDLE h = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
+    HANDLE h = CreateFileW(toWide(path).c_str(), FILE_APPEND_DATA,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return pathError("open", path, win32ErrorText(GetLastError()));
+        return pathError("open", path, windowsErrorText(GetLastError()));
     }
     return reinterpret_cast<std::intptr_t>(h);
 }

@@ -1,6 +1,8 @@
 #include "logging/paths.h"
 
-#include "logging/environment.h"
+#include <utility>
+
+#include "common/environment.h"
 
 namespace kv::logging {
 
@@ -65,7 +67,9 @@ std::string cleanPath(std::string_view path, PathStyle style) {
         if (volLen > 1 && isSeparator(path[0], style) && isSeparator(path[1], style)) {
             return withSeparator(std::string(path), style);
         }
-        return std::string(path) + ".";
+        std::string dot(path);
+        dot += '.';
+        return dot;
     }
     const bool rooted = isSeparator(rest[0], style);
     std::string out;
@@ -110,7 +114,8 @@ std::string cleanPath(std::string_view path, PathStyle style) {
     if (out.empty()) {
         out = ".";
     }
-    return withSeparator(std::string(volume) + out, style);
+    out.insert(0, volume);
+    return withSeparator(std::move(out), style);
 }
 
 std::string joinPath(std::initializer_list<std::string_view> parts, PathStyle style) {

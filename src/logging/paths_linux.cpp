@@ -1,4 +1,4 @@
-#include "logging/environment.h"
+#include "common/environment.h"
 #include "logging/paths.h"
 
 namespace kv::logging {

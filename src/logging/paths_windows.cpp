@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "logging/environment.h"
+#include "common/environment.h"
 #include "logging/paths.h"
-#include "logging/wide_text_windows.h"
+#include "common/windows_text.h"
 
 namespace kv::logging {
 
@@ -28,7 +28,7 @@ std::string tempDir() {
     while (n > 3 && buf[n - 1] == L'\\') {
         --n;
     }
-    return narrow(std::wstring_view(buf, n));
+    return fromWide(std::wstring_view(buf, n));
 }
 
 }  // namespace kv::logging

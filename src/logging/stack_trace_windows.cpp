@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "logging/stack_trace.h"
-#include "logging/wide_text_windows.h"
+#include "common/windows_text.h"
 
 namespace kv::logging {
 
@@ -31,7 +31,7 @@ std::string currentStackTrace() {
             if (len > 0) {
                 std::wstring_view p(path, len);
                 const auto slash = p.find_last_of(L"\\/");
-                name = narrow(slash == std::wstring_view::npos ? p : p.substr(slash + 1));
+                name = fromWide(slash == std::wstring_view::npos ? p : p.substr(slash + 1));
             }
             base = reinterpret_cast<std::uintptr_t>(module);
         }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "ui/eliding_label.h"
 #include "ui/theme_icons.h"
 
 namespace kv::ui {
@@ -39,11 +40,9 @@ QWidget* infoRow(const std::string& key, const std::string& value, bool mono, QW
 
     auto* caption = new QLabel(QString::fromStdString(key));
     caption->setObjectName("caption");
-    auto* text = new QLabel(QString::fromStdString(value));
+    auto* text = new ElidingLabel(QString::fromStdString(value));
     text->setObjectName("value");
-    text->setWordWrap(false);
     text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (mono) {
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }

@@ -14,6 +14,7 @@ kelvora_library(kv_ui
     SOURCES
         card.cpp
         copy_button.cpp
+        eliding_label.cpp
         theme_icons.cpp
         device_rows.cpp
         deviceinfo_panel.cpp

@@ -15,7 +15,7 @@ std::wstring wide(const std::string& s) {
     return out;
 }
 
-std::string narrow(const std::wstring& s) {
+std::string fromWide(const std::wstring& s) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
                                       nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
@@ -48,7 +48,7 @@ std::optional<std::string> getEnv(const std::string& name) {
     std::wstring buf(size, L'\0');
     const DWORD got = GetEnvironmentVariableW(n.c_str(), buf.data(), size);
     buf.resize(got);
-    return narrow(buf);
+    return fromWide(buf);
 }
 
 unsigned processId() {

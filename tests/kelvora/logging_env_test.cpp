@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/environment.h"
+
 namespace kv::app {
 namespace {
 
@@ -23,7 +25,7 @@ std::optional<std::string> env(const char* name) {
 
 TEST(ApplyLoggingEnvTest, SetsGivenValuesAndKeepsOutsideOnesForEmptyFields) {
     for (const char* name : kVariables) {
-        setEnvironmentVariable(name, std::string("outside-") + name);
+        kv::setEnv(name, std::string("outside-") + name);
     }
     kv::config::LoggingConfig lc;
     lc.Level = "info";

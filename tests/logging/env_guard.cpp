@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "logging/environment.h"
+#include "common/environment.h"
 
 namespace kv::logging::testing {
 

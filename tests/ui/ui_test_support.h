@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "kelvora/logging_env.h"
+#include "common/environment.h"
 #include "logging/logger.h"
 
 namespace kv::ui::testing {
@@ -20,10 +20,10 @@ class FileLogger {
                 ("kelvora-ui-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
                  ".log");
         std::filesystem::remove(path_);
-        kv::app::setEnvironmentVariable("LOG_OUTPUT", "file");
-        kv::app::setEnvironmentVariable("LOG_FORMAT", "json");
-        kv::app::setEnvironmentVariable("LOG_LEVEL", "info");
-        kv::app::setEnvironmentVariable("LOG_FILE_PATH", path_.string());
+        kv::setEnv("LOG_OUTPUT", "file");
+        kv::setEnv("LOG_FORMAT", "json");
+        kv::setEnv("LOG_LEVEL", "info");
+        kv::setEnv("LOG_FILE_PATH", path_.string());
         auto created = kv::logging::NewLoggerFromEnv("kelvora");
         logger_ = created.ok() ? *created : nullptr;
     }
