@@ -115,8 +115,7 @@ TEST(MachineNetwork, ConnectionKindMatchesSysfs) {
     ASSERT_FALSE(readText(dir + "/type").empty()) << c.Interface;
     int type = std::stoi(readText(dir + "/type"));
     bool wireless =
-        !readText(dir + "/uevent").empty() &&
-        (std::ifstream(dir + "/wireless").good() || std::ifstream(dir + "/phy80211/name").good());
+        std::filesystem::exists(dir + "/wireless") || std::filesystem::exists(dir + "/phy80211");
     switch (c.Type) {
         case ConnectionType::Ethernet: {
             EXPECT_EQ(type, 1);
@@ -363,6 +362,50 @@ TEST(LoopbackNamespace, DomainControllerFromSRVRecords) {
     EXPECT_EQ(lines["OutboundIP"].result,
               "error dial udp 8.8.8.8:80: connect: Network is unreachable");
     EXPECT_EQ(lines["DetectConnectionType"].result, "Unknown||||");  // loopback only
+}
+
+// A namespace with one veth pair and a default route through it: the whole Linux path of
+// the outbound interface, gateway and wired link details, against a topology the test
+// controls. Nothing is sent (a UDP connect only picks the route).
+TEST(VethNamespace, OutboundInterfaceGatewayAndWiredLink) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "creating a network namespace needs root";
+    }
+    Namespace ns("kvveth-" + std::to_string(::getpid()));
+    if (!ns.created()) {
+        GTEST_SKIP() << "cannot create a network namespace here: " << ns.why();
+    }
+    const std::string script =
+        "ip link add kvA type veth peer name kvB || exit 91\n"
+        "ip link set kvA up && ip link set kvB up || exit 92\n"
+        "ip addr add 10.77.0.1/24 dev kvA || exit 93\n"
+        "ip route add default via 10.77.0.254 dev kvA || exit 94\n"
+        "for i in $(seq 100); do grep -q up /sys/class/net/kvA/operstate && break; sleep 0.05; "
+        "done\n"
+        "printf 'mac\\t0\\t%s\\n' \"$(cat /sys/class/net/kvA/address)\"\n"
+        // The first interface of the system's list after loopback (the peer is
+        // registered first, so it is listed first).
+        "printf 'first\\t0\\t%s\\n' \"$(ip -o link show | awk -F': ' '$2 != \"lo\" {print "
+        "$2; exit}' | cut -d@ -f1)\"\n"
+        "timeout 60 '" NETDIAG_PROBE_PATH "'\n";
+    auto run = platform::runProcess("ip", {"netns", "exec", ns.name(), "sh", "-c", script});
+    ASSERT_TRUE(run.ok()) << run.error().text();
+    if (run->exitCode == 91) {
+        GTEST_SKIP() << "veth devices cannot be created here: " << run->err;
+    }
+    ASSERT_EQ(run->exitCode, 0) << run->err;
+    std::cout << run->out;
+    std::map<std::string, ProbeLine> lines = probeLines(run->out);
+    const std::string mac = lines["mac"].result;
+    ASSERT_EQ(mac.size(), 17u);
+
+    EXPECT_EQ(lines["OutboundIP"].result, "ok 10.77.0.1");
+    EXPECT_EQ(lines["GetOutboundInterfaceInfo"].result, "ok 10.77.0.1/24 " + mac);
+    EXPECT_EQ(lines["DefaultGatewayIP"].result, "ok 10.77.0.254");
+    // veth reports 10000 Mbit/s full duplex; the first of the pair in list order wins.
+    const std::string first = lines["first"].result;
+    ASSERT_TRUE(first == "kvA" || first == "kvB") << first;
+    EXPECT_EQ(lines["DetectConnectionType"].result, "Ethernet|" + first + "||10 Gbps|FDX");
 }
 
 }  // namespace
