@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/windows_text.h"
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/winsock_windows.h"
 
@@ -37,26 +38,13 @@ bool fromSockaddr(const sockaddr* sa, LocalAddress& out) {
     return true;
 }
 
-std::string utf8(const wchar_t* w) {
-    if (w == nullptr || *w == 0) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string s(static_cast<std::size_t>(size - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), size, nullptr, nullptr);
-    return s;
-}
-
 }  // namespace
 
 kv::Result<LocalAddress> outboundIP() {
     ensureWinsock();
     const SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) {
-        return kv::Error("dial udp 8.8.8.8:80: socket: " + windowsErrorText(WSAGetLastError()));
+        return kv::Error("dial udp 8.8.8.8:80: socket: " + kv::windowsErrorText(WSAGetLastError()));
     }
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -66,7 +54,7 @@ kv::Result<LocalAddress> outboundIP() {
     if (::connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
         const int e = WSAGetLastError();
         ::closesocket(s);
-        return kv::Error("dial udp 8.8.8.8:80: connect: " + windowsErrorText(e));
+        return kv::Error("dial udp 8.8.8.8:80: connect: " + kv::windowsErrorText(e));
     }
     sockaddr_storage local{};
     int length = sizeof local;
@@ -74,7 +62,7 @@ kv::Result<LocalAddress> outboundIP() {
     const int e = WSAGetLastError();
     ::closesocket(s);
     if (rc != 0) {
-        return kv::Error("getsockname: " + windowsErrorText(e));
+        return kv::Error("getsockname: " + kv::windowsErrorText(e));
     }
     LocalAddress ip;
     if (!fromSockaddr(reinterpret_cast<const sockaddr*>(&local), ip)) {
@@ -94,7 +82,7 @@ kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
                                   reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
     }
     if (rc != NO_ERROR) {
-        return kv::Error("GetAdaptersAddresses: " + windowsErrorText(rc));
+        return kv::Error("GetAdaptersAddresses: " + kv::windowsErrorText(rc));
     }
     for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr;
          a = a->Next) {
@@ -104,7 +92,7 @@ kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
                 continue;
             }
             if (networkContains(address, u->OnLinkPrefixLength, ip)) {
-                return utf8(a->FriendlyName);
+                return a->FriendlyName == nullptr ? std::string() : kv::fromWide(a->FriendlyName);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "common/windows_text.h"
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/pktmon.h"
 #include "jackprobe/winsock_windows.h"
@@ -18,7 +19,7 @@ constexpr DWORD sioRcvAll = 0x98000001;
 constexpr DWORD rcvAllOn = 1;
 
 kv::Error socketError(int code) {
-    return kv::Error(windowsErrorText(static_cast<DWORD>(code)));
+    return kv::Error(kv::windowsErrorText(static_cast<DWORD>(code)));
 }
 
 class rawSockCloser final : public Closer {
