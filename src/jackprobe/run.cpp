@@ -50,11 +50,13 @@ kv::Status writeFile(const std::string& path, std::string_view data) {
                          std::error_code(errno, std::generic_category()).message());
     }
     const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
+    int failure = written ? 0 : errno;
+    if (std::fclose(f) != 0 && written) {
+        failure = errno;
+    }
+    if (!written || failure != 0) {
         return kv::Error("write " + path + ": " +
-                         std::error_code(writeErrno, std::generic_category()).message());
+                         std::error_code(failure, std::generic_category()).message());
     }
     if (!existed) {
         using P = fs::perms;

@@ -228,6 +228,14 @@ TEST_F(RunTest, JsonFileThatCannotBeWritten) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, bannerBlock() + golden("sample_report.txt"));
     EXPECT_TRUE(o.err.starts_with("Failed to write JSON file: ")) << o.err;
+
+    // A device that takes no data: the failure shows when the file is written out.
+    if (fs::exists("/dev/full")) {
+        const Outcome full = runWith(scratch, {"-j", "-out", "/dev/full", sample}, env);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_TRUE(full.err.starts_with("Failed to write JSON file: write /dev/full: "))
+            << full.err;
+    }
 }
 
 TEST_F(RunTest, WaitReadsOneLine) {
