@@ -20,7 +20,7 @@ for target in fuzz_pcapng fuzz_lldp fuzz_cdp; do
     mkdir -p "$work" "$findings"
     echo "== $target for ${seconds}s"
     # New inputs go to the work folder; the committed seeds stay as they are.
-    if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/" \
         "$work" "$root/fuzz/corpus/$target" 2>"$build/$target.log"; then
         echo "$target: FINDING (see $build/$target.log and $findings)"

@@ -21,7 +21,7 @@ constexpr std::size_t blockHeaderLength = 8;  // type and total length
 constexpr std::size_t blockTrailerLength = 4;
 constexpr std::size_t minBlockLength = 12;
 constexpr std::size_t minSectionHeaderLength = 28;
-constexpr std::size_t readChunk = 256 * 1024;
+constexpr std::size_t readChunk = 64 * 1024;  // first size of the read window
 
 std::string hex32(std::uint32_t v) {
     char buf[16];
@@ -109,10 +109,12 @@ std::size_t PcapngReader::fill(std::size_t n) {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() < n) {
-        buffer_.resize(n);  // callers keep n within maxBlockLength
-    }
     while (end_ < n && !atEnd_) {
+        // The window grows only while data keeps arriving, so a length field that
+        // promises more than the file holds costs no large allocation.
+        if (end_ == buffer_.size()) {
+            buffer_.resize(std::min(n, buffer_.size() * 2));  // callers keep n within the cap
+        }
         const std::size_t got = source_->read(buffer_.data() + end_, buffer_.size() - end_);
         if (got == 0) {
             atEnd_ = true;

@@ -1,5 +1,5 @@
 #pragma once
-// Streaming pcapng reader. Reads in 256 KiB pieces into a window that grows only up to
+// Streaming pcapng reader. Reads in large pieces into a window that grows only up to
 // `maxBlockLength` (a longer packet block is an error); every block length is checked before
 // anything is allocated or read. Both byte orders and several sections are read; enhanced, simple
 // and obsolete packet blocks give packets; other blocks and all options are skipped.

@@ -28,3 +28,22 @@ kelvora_test(jackprobe_decode_test
 target_compile_definitions(jackprobe_decode_test PRIVATE
     JACKPROBE_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/jackprobe/golden"
     JACKPROBE_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples/jackprobe")
+
+# Linux: the writer's files read back by libpcap.
+if(NOT WIN32)
+    kelvora_test(jackprobe_pcapng_libpcap_test
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/pcapng_libpcap_test_linux.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
+        LIBS jackprobe_testframes project_pcap
+        LABELS jackprobe)
+    target_compile_definitions(jackprobe_pcapng_libpcap_test PRIVATE
+        JACKPROBE_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/jackprobe/golden")
+endif()
+
+kelvora_test(jackprobe_scan_allocation_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/scan_allocation_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
+    LIBS jackprobe_testframes
+    LABELS jackprobe)
+target_compile_definitions(jackprobe_scan_allocation_test PRIVATE
+    JACKPROBE_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/jackprobe/golden")
