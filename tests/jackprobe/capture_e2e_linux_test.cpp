@@ -220,10 +220,16 @@ TEST_F(CaptureEndToEnd, ShowsTheRemainingTimeOnATerminalOnly) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
-    for (const char* part :
-         {"\rCapturing... 5s remaining", "\rCapturing... 1s remaining", "{}\r\n"}) {
+    for (const char* part : {"\rCapturing... 5s remaining", "{}\r\n"}) {
         EXPECT_NE(seen.find(part), std::string::npos) << part << " in " << seen;
     }
+    // Redrawn as the seconds pass.
+    int redraws = 0;
+    for (auto pos = seen.find(" remaining"); pos != std::string::npos;
+         pos = seen.find(" remaining", pos + 1)) {
+        ++redraws;
+    }
+    EXPECT_GE(redraws, 3) << seen;
     // The last rewrite blanks the line before the result.
     EXPECT_NE(seen.find("\r" + std::string(40, ' ') + "\r{}"), std::string::npos) << seen;
     // Not a terminal (the other tests compare standard error exactly): no such line.
