@@ -12,10 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "common/environment.h"
 #include "common/text.h"
 
 namespace kv::netdiag::test {
@@ -33,20 +30,6 @@ inline std::string nativePath(std::string path) {
     }
 #endif
     return path;
-}
-
-inline void setEnv(const std::string& name, const std::string& value) {
-#ifdef _WIN32
-    ::SetEnvironmentVariableA(name.c_str(), value.c_str());
-    _putenv_s(name.c_str(), value.c_str());
-#else
-    ::setenv(name.c_str(), value.c_str(), 1);
-#endif
-}
-
-inline std::string getEnv(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    return v != nullptr ? v : "";
 }
 
 class StandInTools : public ::testing::Test {
