@@ -23,6 +23,7 @@ kelvora_test(jackprobe_decode_test
         ${CMAKE_CURRENT_LIST_DIR}/report_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/sample_capture_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/truncation_test.cpp
     LIBS jackprobe_testframes jackprobe_decode
     LABELS jackprobe)
 target_compile_definitions(jackprobe_decode_test PRIVATE
