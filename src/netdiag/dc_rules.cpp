@@ -21,11 +21,15 @@ Error emptyDomainError() {
 Error nltestFailure(Error cause, std::string_view stderrText) {
     // Error::wrap reads "%w" in its format as the cause's place; a "%w" inside the
     // standard error text is written as "% w" so that it stays text.
-    std::string text(stderrText);
-    for (std::size_t at = text.find("%w"); at != std::string::npos; at = text.find("%w", at + 2)) {
-        text.insert(at + 1, " ");
+    std::string format = "nltest failed: %w (stderr: ";
+    for (std::size_t i = 0; i < stderrText.size(); ++i) {
+        format += stderrText[i];
+        if (stderrText[i] == '%' && i + 1 < stderrText.size() && stderrText[i + 1] == 'w') {
+            format += ' ';
+        }
     }
-    return Error::wrap("nltest failed: %w (stderr: " + text + ")", std::move(cause));
+    format += ')';
+    return Error::wrap(format, std::move(cause));
 }
 
 bool looksIPv4(std::string_view text) {
