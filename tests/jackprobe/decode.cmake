@@ -43,6 +43,7 @@ endif()
 
 kelvora_test(jackprobe_scan_allocation_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/scan_allocation_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/allocation_counter.cpp
             ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
     LIBS jackprobe_testframes
     LABELS jackprobe)

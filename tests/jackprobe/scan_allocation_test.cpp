@@ -3,35 +3,13 @@
 // every allocation of the process.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "jackprobe/discovery.h"
 #include "jackprobe/frame_builder.h"
 #include "jackprobe/test_files.h"
 
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<std::size_t> largestAllocation{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (n > largestAllocation.load()) {
-        largestAllocation = n;
-    }
-    if (void* p = std::malloc(n == 0 ? 1 : n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using jackprobe::testing::allocations;
+using jackprobe::testing::largestAllocation;
 
 namespace jackprobe {
 namespace {
