@@ -6,7 +6,7 @@ config=${1:-linux}
 build="$root/build/$config"
 case "$config" in
     linux)
-        args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+        args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_BUILD_BENCH=ON) ;;
     asan)
         args=(-DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_BUILD_UI=OFF) ;;
     windows)

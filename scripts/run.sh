@@ -4,6 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" linux
+# jackprobe: what the shipped sample capture tells about the switch port.
+"$root/build/linux/src/jackprobe/jackprobe" "$root/samples/jackprobe/discovery-sample.pcapng"
+echo
+
 export KELVORA_INI_PATH="${KELVORA_INI_PATH:-$root/examples/kelvora.ini}"
 cd "$root"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then

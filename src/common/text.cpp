@@ -229,4 +229,15 @@ std::string decimal(long long v) {
     return std::to_string(v);
 }
 
+void appendZeroPadded(std::string& out, long long v, int width) {
+    const std::string digits = std::to_string(v < 0 ? -v : v);
+    if (v < 0) {
+        out += '-';
+    }
+    for (int i = static_cast<int>(digits.size()); i < width; ++i) {
+        out += '0';
+    }
+    out += digits;
+}
+
 }  // namespace kv

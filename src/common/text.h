@@ -33,4 +33,7 @@ std::string quote(std::string_view s);
 // Decimal text of an integer (kept here so callers need no stream).
 std::string decimal(long long v);
 
+// Appends the decimal digits of v, with leading zeros up to `width` digits.
+void appendZeroPadded(std::string& out, long long v, int width);
+
 }  // namespace kv

@@ -9,6 +9,20 @@
 #include "logging/stdlog.h"
 #include "ui/main_window.h"
 
+namespace {
+
+// The toolkit's own notes (missing runtime folders, platform plugin remarks) are not for
+// the user; only its critical and fatal messages reach standard error.
+QtMessageHandler toolkitDefaultHandler = nullptr;
+
+void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && toolkitDefaultHandler != nullptr) {
+        toolkitDefaultHandler(type, context, message);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     auto [cfg, loaded] = kv::config::Load();
     if (!loaded) {
@@ -31,6 +45,7 @@ int main(int argc, char** argv) {
         kv::logging::standardLog("Logging to: " + path);
     }
 
+    toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
     kv::ui::Run(app, cfg, *logger);
     return 0;

@@ -1,21 +1,8 @@
 #include "logging/timestamp.h"
 
+#include "common/text.h"
+
 namespace kv::logging {
-
-namespace {
-
-void appendDigits(std::string& out, long long v, int width) {
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    if (v < 0) {
-        out += '-';
-    }
-    for (int i = static_cast<int>(digits.size()); i < width; ++i) {
-        out += '0';
-    }
-    out += digits;
-}
-
-}  // namespace
 
 TimePoint systemNow() {
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
@@ -30,21 +17,21 @@ std::string formatTimestamp(TimePoint t) {
 
     std::string out;
     out.reserve(32);
-    appendDigits(out, static_cast<int>(ymd.year()), 4);
+    kv::appendZeroPadded(out, static_cast<int>(ymd.year()), 4);
     out += '-';
-    appendDigits(out, static_cast<unsigned>(ymd.month()), 2);
+    kv::appendZeroPadded(out, static_cast<unsigned>(ymd.month()), 2);
     out += '-';
-    appendDigits(out, static_cast<unsigned>(ymd.day()), 2);
+    kv::appendZeroPadded(out, static_cast<unsigned>(ymd.day()), 2);
     out += 'T';
-    appendDigits(out, hms.hours().count(), 2);
+    kv::appendZeroPadded(out, hms.hours().count(), 2);
     out += ':';
-    appendDigits(out, hms.minutes().count(), 2);
+    kv::appendZeroPadded(out, hms.minutes().count(), 2);
     out += ':';
-    appendDigits(out, hms.seconds().count(), 2);
+    kv::appendZeroPadded(out, hms.seconds().count(), 2);
     long long frac = hms.subseconds().count();
     if (frac != 0) {
         std::string digits;
-        appendDigits(digits, frac, 9);
+        kv::appendZeroPadded(digits, frac, 9);
         while (!digits.empty() && digits.back() == '0') {
             digits.pop_back();
         }

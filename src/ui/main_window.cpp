@@ -97,9 +97,10 @@ void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logge
     std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger);
     window->show();
 
-    // For start-up measurements and smoke tests: end as soon as the window is shown.
+    // For start-up measurements and smoke tests: close the window as soon as it is shown,
+    // which ends the event loop the way a user closing the last window does.
     if (const char* quit = std::getenv("KELVORA_QUIT_AFTER_SHOW"); quit != nullptr && *quit) {
-        QTimer::singleShot(0, &app, &QApplication::quit);
+        QTimer::singleShot(0, window.get(), &QWidget::close);
     }
     app.exec();
 }

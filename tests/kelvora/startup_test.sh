@@ -14,6 +14,9 @@ echo "exit status 0"
 [[ ! -s "$work/out" ]] || { echo "unexpected standard output:"; cat "$work/out"; exit 1; }
 grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Logging to: ' "$work/err" ||
     { echo "missing Logging to: line"; cat "$work/err"; exit 1; }
+if grep -Evq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ' "$work/err"; then
+    echo "standard error holds more than standard-log lines:"; cat "$work/err"; exit 1
+fi
 lines=$(grep -c '"event":"app_start"' "$work/kelvora.log")
 [[ "$lines" == 1 ]] || { echo "expected one app_start line, got $lines"; cat "$work/kelvora.log"; exit 1; }
 line=$(grep '"event":"app_start"' "$work/kelvora.log")
