@@ -26,7 +26,7 @@ function(kelvora_test name)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
     else()
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                              PROPERTIES LABELS "linux;${ARG_LABELS}")
     endif()
 endfunction()

@@ -193,14 +193,21 @@ Duration roundDuration(Duration d, Duration unit) {
         if (r + r < m) {
             return Duration(count + r);
         }
-        const std::int64_t down = count - m + r;
-        return down < count ? Duration(down) : Duration(std::numeric_limits<std::int64_t>::min());
+        // Away from zero, saturating instead of overflowing.
+        const std::int64_t towardZero = count + r;
+        if (towardZero < std::numeric_limits<std::int64_t>::min() + m) {
+            return Duration(std::numeric_limits<std::int64_t>::min());
+        }
+        return Duration(towardZero - m);
     }
     if (r + r < m) {
         return Duration(count - r);
     }
-    const std::int64_t up = count + m - r;
-    return up > count ? Duration(up) : Duration(std::numeric_limits<std::int64_t>::max());
+    const std::int64_t towardZero = count - r;
+    if (towardZero > std::numeric_limits<std::int64_t>::max() - m) {
+        return Duration(std::numeric_limits<std::int64_t>::max());
+    }
+    return Duration(towardZero + m);
 }
 
 }  // namespace jackprobe

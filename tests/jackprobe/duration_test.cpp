@@ -115,6 +115,7 @@ TEST(RoundDuration, HalvesAwayFromZero) {
         EXPECT_EQ(roundDuration(c.d, 1s).count(), c.want.count()) << c.d.count();
     }
     EXPECT_EQ(roundDuration(Duration::max(), 1s), Duration::max());
+    EXPECT_EQ(roundDuration(Duration::min(), 1s), Duration::min());
 }
 
 }  // namespace
