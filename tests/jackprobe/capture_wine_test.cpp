@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
+
 #include <filesystem>
 #include <list>
 
@@ -23,21 +25,10 @@ namespace fs = std::filesystem;
 using runtest::golden;
 using runtest::readFile;
 
-// A Unix absolute path as Wine's Z: drive sees it.
-std::string windowsPath(std::string p) {
-    if (!p.empty() && p.front() == '/') {
-        p = "Z:" + p;
-    }
-    for (char& c : p) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return p;
-}
+using kv::testsupport::nativePath;
 
-const std::string kJackprobe = windowsPath(JACKPROBE_EXE);
-const std::string kStandinDir = windowsPath(JACKPROBE_STANDIN_DIR);
+const std::string kJackprobe = nativePath(JACKPROBE_EXE);
+const std::string kStandinDir = nativePath(JACKPROBE_STANDIN_DIR);
 
 kv::platform::ProcessOutput runJackprobe(const std::vector<std::string>& args,
                                          const std::string& cwd) {
@@ -66,7 +57,7 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(JackprobeExe, DecodesTheSampleLikeTheLinuxBuild) {
     // The shipped sample; the Linux build's test compares with the same golden files.
     runtest::ScratchDir scratch("wine-decode");
-    const std::string sample = windowsPath(JACKPROBE_SAMPLE);
+    const std::string sample = nativePath(JACKPROBE_SAMPLE);
 
     const auto json = runJackprobe({"-j", sample}, scratch.path().string());
     EXPECT_EQ(json.exitCode, 0) << json.err;

@@ -12,25 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
+
 #include "common/environment.h"
 #include "common/text.h"
 
 namespace kv::netdiag::test {
 
 // A path of the build machine as the program under test sees it (Wine maps "/" to Z:).
-inline std::string nativePath(std::string path) {
-#ifdef _WIN32
-    if (!path.empty() && path[0] == '/') {
-        for (char& c : path) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        return "Z:" + path;
-    }
-#endif
-    return path;
-}
+using kv::testsupport::nativePath;
 
 class StandInTools : public ::testing::Test {
   protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,18 +30,7 @@ namespace {
 // The echo program's path as this platform spells it. The build passes the path of
 // the build machine; a Windows build run under Wine sees that folder on drive Z:.
 std::string echoProgram() {
-    std::string path = KV_ECHO_ARGS_PATH;
-#ifdef _WIN32
-    if (!path.empty() && path.front() == '/') {
-        for (char& c : path) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        path = "Z:" + path;
-    }
-#endif
-    return path;
+    return kv::testsupport::nativePath(KV_ECHO_ARGS_PATH);
 }
 
 std::vector<std::string> withMode(std::string mode, std::vector<std::string> rest = {}) {

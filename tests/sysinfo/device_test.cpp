@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,18 +28,7 @@ namespace kv::sysinfo {
 namespace {
 
 std::string standinDir() {
-    std::string path = KV_STANDIN_DIR;
-#ifdef _WIN32
-    if (!path.empty() && path.front() == '/') {
-        for (char& c : path) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        path = "Z:" + path;
-    }
-#endif
-    return path;
+    return kv::testsupport::nativePath(KV_STANDIN_DIR);
 }
 
 void setEnv(const std::string& name, const std::string& value) {
