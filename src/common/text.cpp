@@ -8,50 +8,31 @@ namespace kv {
 
 namespace {
 
-// Length of the white-space character at the front of s (0 when none).
-std::size_t spaceAtFront(std::string_view s) {
-    if (s.empty()) {
-        return 0;
-    }
-    switch (s[0]) {
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\v':
-        case '\f':
-        case '\r':
-            return 1;
-        default:
-            break;
-    }
-    if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xC2 &&
-        (static_cast<unsigned char>(s[1]) == 0x85 || static_cast<unsigned char>(s[1]) == 0xA0)) {
-        return 2;
-    }
-    return 0;
+bool asciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// U+0085 and U+00A0 are the two-byte sequences C2 85 and C2 A0.
+bool twoByteSpace(char first, char second) {
+    return static_cast<unsigned char>(first) == 0xC2 &&
+           (static_cast<unsigned char>(second) == 0x85 ||
+            static_cast<unsigned char>(second) == 0xA0);
+}
+
+// Length of the white-space character at the front of s (0 when none).
+std::size_t spaceAtFront(std::string_view s) {
+    if (!s.empty() && asciiSpace(s.front())) {
+        return 1;
+    }
+    return s.size() >= 2 && twoByteSpace(s[0], s[1]) ? 2 : 0;
+}
+
+// Length of the white-space character at the back of s (0 when none).
 std::size_t spaceAtBack(std::string_view s) {
-    if (s.empty()) {
-        return 0;
+    if (!s.empty() && asciiSpace(s.back())) {
+        return 1;
     }
-    switch (s.back()) {
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\v':
-        case '\f':
-        case '\r':
-            return 1;
-        default:
-            break;
-    }
-    if (s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xC2 &&
-        (static_cast<unsigned char>(s.back()) == 0x85 ||
-         static_cast<unsigned char>(s.back()) == 0xA0)) {
-        return 2;
-    }
-    return 0;
+    return s.size() >= 2 && twoByteSpace(s[s.size() - 2], s.back()) ? 2 : 0;
 }
 
 char lowerByte(char c) {
