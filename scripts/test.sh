@@ -47,5 +47,5 @@ if ! bash fuzz/run_fuzzers.sh "${KELVORA_FUZZ_SECONDS:-20}"; then
     status=1
 fi
 
-echo "all configurations: $total_passed passed, $total_failed failed"
+echo "total: $total_passed passed, $total_failed failed"
 exit $status
