@@ -27,6 +27,16 @@ function(kelvora_test name)
         set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                             PROPERTIES LABELS "linux;${ARG_LABELS}")
+                             PROPERTIES LABELS linux)
+        # The discovery hands on only the first entry of a label list, so further labels
+        # are set again on the discovered names (listed in <name>_TESTS) when ctest runs.
+        if(ARG_LABELS)
+            set(_labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+            file(WRITE "${_labels_script}"
+                 "if(${name}_TESTS)\n"
+                 "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"linux;${ARG_LABELS}\")\n"
+                 "endif()\n")
+            set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_script}")
+        endif()
     endif()
 endfunction()
