@@ -8,14 +8,12 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/socket_address.h"
 
 namespace jackprobe {
 
-struct LocalAddress {
-    bool isV4 = false;
-    std::array<std::uint8_t, 16> bytes{};  // IPv4 in the first four octets
-    std::string text;                      // "192.0.2.10", "2001:db8::1"
-};
+// An address of this computer: octets and text.
+using LocalAddress = kv::SocketAddress;
 
 // The local address of the outbound route; the error of the connection step unchanged.
 kv::Result<LocalAddress> outboundIP();

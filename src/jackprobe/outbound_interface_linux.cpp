@@ -16,50 +16,19 @@ std::string errnoText(int e) {
     return std::strerror(e);
 }
 
-bool fromSockaddr(const sockaddr* sa, LocalAddress& out) {
-    if (sa == nullptr) {
-        return false;
-    }
-    char text[INET6_ADDRSTRLEN] = {};
-    if (sa->sa_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
-        out = {};
-        out.isV4 = true;
-        std::memcpy(out.bytes.data(), &in->sin_addr, 4);
-        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-    } else if (sa->sa_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
-        out = {};
-        std::memcpy(out.bytes.data(), &in6->sin6_addr, 16);
-        inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
-    } else {
-        return false;
-    }
-    out.text = text;
-    return true;
-}
-
 // The prefix length of a netmask.
 int prefixLength(const sockaddr* mask) {
-    const std::uint8_t* bytes = nullptr;
-    int size = 0;
-    if (mask->sa_family == AF_INET) {
-        bytes = reinterpret_cast<const std::uint8_t*>(
-            &reinterpret_cast<const sockaddr_in*>(mask)->sin_addr);
-        size = 4;
-    } else if (mask->sa_family == AF_INET6) {
-        bytes = reinterpret_cast<const std::uint8_t*>(
-            &reinterpret_cast<const sockaddr_in6*>(mask)->sin6_addr);
-        size = 16;
-    } else {
+    std::optional<kv::SocketAddress> decoded = kv::decodeSocketAddress(mask);
+    if (!decoded) {
         return -1;
     }
+    const std::span<const std::uint8_t> bytes = decoded->octets();
     int bits = 0;
-    for (int i = 0; i < size; ++i) {
-        for (int b = 7; b >= 0 && (bytes[i] >> b & 1) != 0; --b) {
+    for (const std::uint8_t octet : bytes) {
+        for (int b = 7; b >= 0 && (octet >> b & 1) != 0; --b) {
             ++bits;
         }
-        if (bytes[i] != 0xff) {
+        if (octet != 0xff) {
             break;
         }
     }
@@ -90,11 +59,12 @@ kv::Result<LocalAddress> outboundIP() {
     if (rc != 0) {
         return kv::Error("getsockname: " + errnoText(e));
     }
-    LocalAddress ip;
-    if (!fromSockaddr(reinterpret_cast<const sockaddr*>(&local), ip)) {
+    std::optional<LocalAddress> ip = kv::decodeSocketAddress(
+        reinterpret_cast<const sockaddr*>(&local), static_cast<std::size_t>(length));
+    if (!ip) {
         return kv::Error("getsockname: not an IP address");
     }
-    return ip;
+    return *ip;
 }
 
 kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
@@ -104,11 +74,11 @@ kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
     }
     std::string found;
     for (const ifaddrs* ifa = list; ifa != nullptr && found.empty(); ifa = ifa->ifa_next) {
-        LocalAddress address;
-        if (ifa->ifa_netmask == nullptr || !fromSockaddr(ifa->ifa_addr, address)) {
+        std::optional<LocalAddress> address = kv::decodeSocketAddress(ifa->ifa_addr);
+        if (ifa->ifa_netmask == nullptr || !address) {
             continue;
         }
-        if (networkContains(address, prefixLength(ifa->ifa_netmask), ip)) {
+        if (networkContains(*address, prefixLength(ifa->ifa_netmask), ip)) {
             found = ifa->ifa_name;
         }
     }

@@ -13,32 +13,6 @@
 #include "jackprobe/winsock_windows.h"
 
 namespace jackprobe {
-namespace {
-
-bool fromSockaddr(const sockaddr* sa, LocalAddress& out) {
-    if (sa == nullptr) {
-        return false;
-    }
-    char text[INET6_ADDRSTRLEN] = {};
-    if (sa->sa_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
-        out = {};
-        out.isV4 = true;
-        std::memcpy(out.bytes.data(), &in->sin_addr, 4);
-        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-    } else if (sa->sa_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
-        out = {};
-        std::memcpy(out.bytes.data(), &in6->sin6_addr, 16);
-        inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
-    } else {
-        return false;
-    }
-    out.text = text;
-    return true;
-}
-
-}  // namespace
 
 kv::Result<LocalAddress> outboundIP() {
     ensureWinsock();
@@ -64,11 +38,12 @@ kv::Result<LocalAddress> outboundIP() {
     if (rc != 0) {
         return kv::Error("getsockname: " + kv::windowsErrorText(e));
     }
-    LocalAddress ip;
-    if (!fromSockaddr(reinterpret_cast<const sockaddr*>(&local), ip)) {
+    std::optional<LocalAddress> ip = kv::decodeSocketAddress(
+        reinterpret_cast<const sockaddr*>(&local), static_cast<std::size_t>(length));
+    if (!ip) {
         return kv::Error("getsockname: not an IP address");
     }
-    return ip;
+    return *ip;
 }
 
 kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
@@ -87,11 +62,11 @@ kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
     for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr;
          a = a->Next) {
         for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
-            LocalAddress address;
-            if (!fromSockaddr(u->Address.lpSockaddr, address)) {
+            std::optional<LocalAddress> address = kv::decodeSocketAddress(u->Address.lpSockaddr);
+            if (!address) {
                 continue;
             }
-            if (networkContains(address, u->OnLinkPrefixLength, ip)) {
+            if (networkContains(*address, u->OnLinkPrefixLength, ip)) {
                 return a->FriendlyName == nullptr ? std::string() : kv::fromWide(a->FriendlyName);
             }
         }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/socket_address.h"
 #include "common/text.h"
 #include "netdiag/connection_rules.h"
 #include "netdiag/gateway_rules.h"
@@ -80,27 +81,15 @@ InterfaceKind sysfsKind(const std::string& name) {
 
 std::vector<std::uint8_t> sockaddrBytes(const sockaddr* sa, std::vector<std::uint8_t>* maskOut,
                                         const sockaddr* mask) {
-    std::vector<std::uint8_t> out;
-    if (sa->sa_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&in->sin_addr);
-        out.assign(p, p + 4);
-        if (mask != nullptr && mask->sa_family == AF_INET) {
-            const auto* m = reinterpret_cast<const std::uint8_t*>(
-                &reinterpret_cast<const sockaddr_in*>(mask)->sin_addr);
-            maskOut->assign(m, m + 4);
-        }
-    } else if (sa->sa_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&in6->sin6_addr);
-        out.assign(p, p + 16);
-        if (mask != nullptr && mask->sa_family == AF_INET6) {
-            const auto* m = reinterpret_cast<const std::uint8_t*>(
-                &reinterpret_cast<const sockaddr_in6*>(mask)->sin6_addr);
-            maskOut->assign(m, m + 16);
-        }
+    std::optional<SocketAddress> address = decodeSocketAddress(sa);
+    if (!address) {
+        return {};
     }
-    return out;
+    std::optional<SocketAddress> netmask = decodeSocketAddress(mask);
+    if (netmask && netmask->isV4 == address->isV4) {
+        maskOut->assign(netmask->octets().begin(), netmask->octets().end());
+    }
+    return {address->octets().begin(), address->octets().end()};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/socket_address.h"
 #include "netdiag/connection_rules.h"
 #include "netdiag/gateway_rules.h"
 #include "netdiag/link_tools.h"
@@ -59,20 +60,15 @@ const IP_ADAPTER_ADDRESSES* firstAdapter(const std::vector<std::uint8_t>& table)
 // An address of the table: IPv4 when at least 16 bytes long with family AF_INET, IPv6
 // when at least 28 bytes long with family AF_INET6; anything else gives nothing.
 std::optional<IPAddress> socketAddress(const SOCKET_ADDRESS& sa) {
-    if (sa.lpSockaddr == nullptr) {
+    if (sa.iSockaddrLength < 0) {
         return std::nullopt;
     }
-    if (sa.iSockaddrLength >= 16 && sa.lpSockaddr->sa_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(sa.lpSockaddr);
-        return IPAddress::fromBytes(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&in->sin_addr), 4));
+    std::optional<SocketAddress> address =
+        decodeSocketAddress(sa.lpSockaddr, static_cast<std::size_t>(sa.iSockaddrLength));
+    if (!address) {
+        return std::nullopt;
     }
-    if (sa.iSockaddrLength >= 28 && sa.lpSockaddr->sa_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa.lpSockaddr);
-        return IPAddress::fromBytes(std::span<const std::uint8_t>(
-            reinterpret_cast<const std::uint8_t*>(&in6->sin6_addr), 16));
-    }
-    return std::nullopt;
+    return IPAddress::fromBytes(address->octets());
 }
 
 // A mask of `bits` leading ones, 4 or 16 bytes long.

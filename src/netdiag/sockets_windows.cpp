@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/socket_address.h"
 #include "netdiag/sockets.h"
 #include "platform/windows_text.h"
 
@@ -101,17 +102,12 @@ Result<IPAddress> udpLocalAddressFor(std::string_view host, std::string_view por
         if (::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
             return socketError("getsockname", host, port);
         }
-        if (addr.ss_family == AF_INET && len >= static_cast<int>(sizeof(sockaddr_in))) {
-            const auto* in = reinterpret_cast<const sockaddr_in*>(&addr);
-            local = IPAddress::fromBytes(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(&in->sin_addr), 4));
-        } else if (addr.ss_family == AF_INET6 && len >= static_cast<int>(sizeof(sockaddr_in6))) {
-            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&addr);
-            local = IPAddress::fromBytes(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(&in6->sin6_addr), 16));
-        } else {
+        std::optional<SocketAddress> address = decodeSocketAddress(
+            reinterpret_cast<const sockaddr*>(&addr), static_cast<std::size_t>(len));
+        if (!address) {
             return Error("dial udp " + endpointText(host, port) + ": unknown local address");
         }
+        local = IPAddress::fromBytes(address->octets());
         return {};
     });
     if (!st) {
