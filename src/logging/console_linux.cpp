@@ -4,31 +4,15 @@
 #include <ctime>
 
 #include "logging/console.h"
+#include "logging/log_file.h"
 
 namespace kv::logging {
 
-namespace {
-
-void writeAllTo(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-}  // namespace
-
 void writeStdout(std::string_view bytes) {
-    writeAllTo(STDOUT_FILENO, bytes);
+    writeHandle(STDOUT_FILENO, bytes);
 }
 void writeStderr(std::string_view bytes) {
-    writeAllTo(STDERR_FILENO, bytes);
+    writeHandle(STDERR_FILENO, bytes);
 }
 
 LocalDateTime localDateTimeNow() {

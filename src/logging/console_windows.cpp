@@ -3,25 +3,17 @@
 #include <cstdio>
 
 #include "logging/console.h"
+#include "logging/log_file.h"
 
 namespace kv::logging {
 
 namespace {
 
 // WriteFile on the standard handle: bytes go out unchanged (no CR before LF).
-void writeAllTo(DWORD which, std::string_view bytes) {
+void writeStandardHandle(DWORD which, std::string_view bytes) {
     HANDLE h = GetStdHandle(which);
-    if (h == nullptr || h == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk =
-            bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
-        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0) {
-            return;
-        }
-        bytes.remove_prefix(written);
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) {
+        writeHandle(reinterpret_cast<std::intptr_t>(h), bytes);
     }
 }
 
@@ -29,12 +21,12 @@ void writeAllTo(DWORD which, std::string_view bytes) {
 
 void writeStdout(std::string_view bytes) {
     std::fflush(stdout);
-    writeAllTo(STD_OUTPUT_HANDLE, bytes);
+    writeStandardHandle(STD_OUTPUT_HANDLE, bytes);
 }
 
 void writeStderr(std::string_view bytes) {
     std::fflush(stderr);
-    writeAllTo(STD_ERROR_HANDLE, bytes);
+    writeStandardHandle(STD_ERROR_HANDLE, bytes);
 }
 
 LocalDateTime localDateTimeNow() {
