@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 
 #include "logging/console.h"
