@@ -1,9 +1,9 @@
 #include "bench_capture.h"
 
-#include "jackprobe/frame_builder.h"
-#include "jackprobe/pcapng_writer.h"
+#include "discovery/frame_builder.h"
+#include "discovery/pcapng_writer.h"
 
-namespace jackprobe::bench {
+namespace kv::discovery::bench {
 
 kv::Status writeBenchCapture(const std::string& path, std::size_t frames, std::size_t frameLength) {
     auto writer = PcapngWriter::create(path);
@@ -26,4 +26,4 @@ kv::Status writeBenchCapture(const std::string& path, std::size_t frames, std::s
     return writer->close();
 }
 
-}  // namespace jackprobe::bench
+}  // namespace kv::discovery::bench

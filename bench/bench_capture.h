@@ -6,8 +6,8 @@
 
 #include "common/error.h"
 
-namespace jackprobe::bench {
+namespace kv::discovery::bench {
 
 kv::Status writeBenchCapture(const std::string& path, std::size_t frames, std::size_t frameLength);
 
-}  // namespace jackprobe::bench
+}  // namespace kv::discovery::bench

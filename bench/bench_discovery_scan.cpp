@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "bench_capture.h"
-#include "jackprobe/discovery.h"
+#include "discovery/discovery.h"
 
 namespace {
 
 const std::string& capturePath() {
     static const std::string path = [] {
         const auto p = std::filesystem::temp_directory_path() / "jackprobe-bench-25000.pcapng";
-        const auto s = jackprobe::bench::writeBenchCapture(p.string(), 25000, 1500);
+        const auto s = kv::discovery::bench::writeBenchCapture(p.string(), 25000, 1500);
         if (!s.ok()) {
             std::fprintf(stderr, "%s\n", s.error().text().c_str());
             std::abort();
@@ -45,7 +45,7 @@ BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 void BM_CollectDiscovery(benchmark::State& state) {
     const std::string& path = capturePath();
     for (auto _ : state) {
-        auto r = jackprobe::collectDiscoveryProtocolsFromPcapng(path);
+        auto r = kv::discovery::collectDiscoveryProtocolsFromPcapng(path);
         if (!r.ok() || r->LLDP || r->CDP) {
             state.SkipWithError("unexpected scan result");
             break;

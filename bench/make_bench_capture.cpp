@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <file> <frames> <frame length>\n", argv[0]);
         return 2;
     }
-    const auto s = jackprobe::bench::writeBenchCapture(argv[1], std::strtoull(argv[2], nullptr, 10),
-                                                       std::strtoull(argv[3], nullptr, 10));
+    const auto s = kv::discovery::bench::writeBenchCapture(
+        argv[1], std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10));
     if (!s.ok()) {
         std::fprintf(stderr, "%s\n", s.error().text().c_str());
         return 1;

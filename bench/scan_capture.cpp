@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "jackprobe/discovery.h"
+#include "discovery/discovery.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <file.pcapng>\n", argv[0]);
         return 2;
     }
-    auto r = jackprobe::collectDiscoveryProtocolsFromPcapng(argv[1]);
+    auto r = kv::discovery::collectDiscoveryProtocolsFromPcapng(argv[1]);
     if (!r.ok()) {
         std::fprintf(stderr, "%s\n", r.error().text().c_str());
         return 1;

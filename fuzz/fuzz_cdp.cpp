@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jackprobe/cdp.h"
-#include "jackprobe/ethernet_frame.h"
-#include "jackprobe/report.h"
+#include "discovery/cdp.h"
+#include "discovery/ethernet_frame.h"
+#include "discovery/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace jackprobe;
+    using namespace kv::discovery;
     std::span<const std::uint8_t> payload(data, size);
     const DiscoveryPayload frame = classifyEthernetFrame(payload);
     if (frame.kind == DiscoveryKind::CDP) {

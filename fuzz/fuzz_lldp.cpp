@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jackprobe/ethernet_frame.h"
-#include "jackprobe/lldp.h"
-#include "jackprobe/report.h"
+#include "discovery/ethernet_frame.h"
+#include "discovery/lldp.h"
+#include "discovery/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace jackprobe;
+    using namespace kv::discovery;
     std::span<const std::uint8_t> lldpdu(data, size);
     const DiscoveryPayload frame = classifyEthernetFrame(lldpdu);
     if (frame.kind == DiscoveryKind::LLDP) {

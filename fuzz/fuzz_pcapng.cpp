@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "jackprobe/discovery.h"
-#include "jackprobe/pcapng_reader.h"
-#include "jackprobe/report.h"
+#include "discovery/discovery.h"
+#include "discovery/pcapng_reader.h"
+#include "discovery/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace jackprobe;
+    using namespace kv::discovery;
     const std::span<const std::uint8_t> bytes(data, size);
     {
         auto reader = PcapngReader::create(std::make_unique<MemorySource>(bytes));

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "jackprobe/frame_builder.h"
-#include "jackprobe/sample_frames.h"
+#include "discovery/frame_builder.h"
+#include "discovery/sample_frames.h"
 
 namespace fs = std::filesystem;
-using namespace jackprobe::testframes;
+using namespace kv::discovery::testframes;
 
 namespace {
 

@@ -20,11 +20,13 @@
 #include <memory>
 #include <optional>
 
+#include "discovery/pcapng_writer.h"
 #include "jackprobe/capture.h"
 #include "jackprobe/outbound_interface.h"
-#include "jackprobe/pcapng_writer.h"
 
 namespace jackprobe {
+
+using namespace kv::discovery;
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -5,13 +5,15 @@
 #include <string_view>
 #include <system_error>
 
-#include "jackprobe/discovery.h"
+#include "discovery/discovery.h"
+#include "discovery/report.h"
 #include "jackprobe/options.h"
-#include "jackprobe/report.h"
 #include "jackprobe/temp_dir.h"
 #include "jackprobe/version.h"
 
 namespace jackprobe {
+
+using namespace kv::discovery;
 namespace {
 
 namespace fs = std::filesystem;

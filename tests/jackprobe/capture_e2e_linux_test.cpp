@@ -15,13 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "jackprobe/pcapng_reader.h"
+#include "discovery/pcapng_reader.h"
 #include "platform/process.h"
 #include "run_test_support.h"
 
 extern char** environ;
 
 namespace jackprobe {
+
+using namespace kv::discovery;
 namespace {
 
 namespace fs = std::filesystem;

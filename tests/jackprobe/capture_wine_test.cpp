@@ -12,13 +12,15 @@
 #include <filesystem>
 #include <list>
 
+#include "discovery/sample_frames.h"
 #include "jackprobe/capture.h"
 #include "jackprobe/outbound_interface.h"
-#include "jackprobe/sample_frames.h"
 #include "platform/process.h"
 #include "run_test_support.h"
 
 namespace jackprobe {
+
+using namespace kv::discovery;
 namespace {
 
 namespace fs = std::filesystem;

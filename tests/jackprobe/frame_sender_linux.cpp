@@ -15,11 +15,11 @@
 #include <cstring>
 #include <thread>
 
-#include "jackprobe/frame_builder.h"
-#include "jackprobe/sample_frames.h"
+#include "discovery/frame_builder.h"
+#include "discovery/sample_frames.h"
 
 int main(int argc, char** argv) {
-    using namespace jackprobe::testframes;
+    using namespace kv::discovery::testframes;
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <interface> <seconds>\n", argv[0]);
         return 2;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "discovery/frame_builder.h"
 #include "jackprobe/capture_linux.h"
-#include "jackprobe/frame_builder.h"
 
 namespace jackprobe {
+
+using namespace kv::discovery;
 namespace {
 
 using testframes::Bytes;

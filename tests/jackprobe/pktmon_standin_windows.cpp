@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "jackprobe/frame_builder.h"
-#include "jackprobe/sample_frames.h"
+#include "discovery/frame_builder.h"
+#include "discovery/sample_frames.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         std::ofstream("PktMon.etl", std::ios::binary) << "stand-in trace";
         std::printf("Stopped.\r\n");
     } else if (verb == "etl2pcap") {
-        const auto st = jackprobe::testframes::writeCapture(
-            outputName(args), jackprobe::testframes::sampleCaptureFrames());
+        const auto st = kv::discovery::testframes::writeCapture(
+            outputName(args), kv::discovery::testframes::sampleCaptureFrames());
         if (!st.ok()) {
             std::printf("%s\r\n", st.error().text().c_str());
             return 1;

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "jackprobe/frame_builder.h"
+#include "discovery/frame_builder.h"
+#include "discovery/sample_frames.h"
 #include "jackprobe/options.h"
-#include "jackprobe/sample_frames.h"
 #include "run_test_support.h"
 
 namespace jackprobe {
+
+using namespace kv::discovery;
 namespace {
 
 namespace fs = std::filesystem;

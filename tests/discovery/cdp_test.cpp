@@ -1,0 +1,272 @@
+#include "discovery/cdp.h"
+
+#include <gtest/gtest.h>
+
+#include "discovery/ethernet_frame.h"
+#include "discovery/frame_builder.h"
+
+namespace kv::discovery {
+namespace {
+
+using namespace testframes;
+
+const Bytes ipv4a = {10, 1, 1, 1};
+const Bytes ipv4b = {10, 2, 2, 2};
+const Bytes ipv6 = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x02, 0x11, 0x22, 0xff, 0xfe, 0x33, 0x44, 0x55};
+
+// The CDP payload (header and TLVs) of a built frame.
+Bytes payloadOf(const Bytes& tlvs, std::uint8_t version = 2) {
+    const Bytes frame = cdpFrame(tlvs, version);
+    const DiscoveryPayload p = classifyEthernetFrame(frame);
+    EXPECT_EQ(p.kind, DiscoveryKind::CDP);
+    return Bytes(p.payload.begin(), p.payload.end());
+}
+
+IPAddress ip(const Bytes& b) {
+    return IPAddress::from(b);
+}
+
+TEST(CDPUsable, HeaderAndTLVSplit) {
+    struct Case {
+        const char* name;
+        Bytes payload;
+        bool usable;
+    };
+    const Bytes tlv = cdpTextTlv(cdptlv::DeviceID, "sw");
+    const Case cases[] = {
+        {"version 1", join({Bytes{1, 180, 0, 0}, tlv}), true},
+        {"version 2", join({Bytes{2, 180, 0, 0}, tlv}), true},
+        {"header only", Bytes{2, 180, 0, 0}, true},
+        {"version 0", join({Bytes{0, 180, 0, 0}, tlv}), false},
+        {"version 3", join({Bytes{3, 180, 0, 0}, tlv}), false},
+        {"short header", Bytes{2, 180, 0}, false},
+        {"TLV length below 4", join({Bytes{2, 180, 0, 0}, Bytes{0, 1, 0, 3, 'x'}}), false},
+        {"TLV past the end", join({Bytes{2, 180, 0, 0}, Bytes{0, 1, 0, 9, 'x'}}), false},
+        {"partial TLV header at the end", join({Bytes{2, 180, 0, 0}, tlv, Bytes{0, 1}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(usableCDPTLVs(c.payload).has_value(), c.usable);
+    }
+}
+
+TEST(DecodeCDPAddresses, Table) {
+    struct Case {
+        const char* name;
+        Bytes value;
+        bool error;
+        std::vector<std::string> want;
+    };
+    const Bytes nlpid = {1, 1, 0xcc, 0, 4, 10, 1, 1, 1};
+    const Bytes snapV4 = {2, 3, 0xaa, 0xaa, 0x03, 0, 4, 10, 2, 2, 2};
+    const Bytes snapV6 = join({Bytes{2, 8, 0xaa, 0xaa, 3, 0, 0, 0, 0x86, 0xdd, 0, 16}, ipv6});
+    const Bytes other = {1, 1, 0x81, 0, 6, 1, 2, 3, 4, 5, 6};
+    const Bytes shortProto = {2, 2, 0xaa, 0xaa, 0, 4, 10, 9, 9, 9};  // type 2 with P < 3
+    const Case cases[] = {
+        {"three octets", Bytes{0, 0, 1}, true, {}},
+        {"count 0", Bytes{0, 0, 0, 0}, false, {}},
+        {"NLPID IPv4", join({Bytes{0, 0, 0, 1}, nlpid}), false, {"10.1.1.1"}},
+        {"802.2 IPv4", join({Bytes{0, 0, 0, 1}, snapV4}), false, {"10.2.2.2"}},
+        {"IPv6", join({Bytes{0, 0, 0, 1}, snapV6}), false, {"fe80::211:22ff:fe33:4455"}},
+        {"other protocol passed over",
+         join({Bytes{0, 0, 0, 2}, other, nlpid}),
+         false,
+         {"10.1.1.1"}},
+        {"type 2 with a short protocol passed over",
+         join({Bytes{0, 0, 0, 1}, shortProto}),
+         false,
+         {}},
+        {"count larger than the entries",
+         join({Bytes{0, 0, 0, 9}, nlpid, snapV4}),
+         false,
+         {"10.1.1.1", "10.2.2.2"}},
+        {"count smaller than the entries",
+         join({Bytes{0, 0, 0, 1}, nlpid, snapV4}),
+         false,
+         {"10.1.1.1"}},
+        {"cut address stops the walk",
+         join({Bytes{0, 0, 0, 2}, nlpid, Bytes(snapV4.begin(), snapV4.end() - 1)}),
+         false,
+         {"10.1.1.1"}},
+        {"protocol longer than the rest",
+         join({Bytes{0, 0, 0, 1}, Bytes{1, 200, 0, 0, 0, 0, 0, 0}}),
+         false,
+         {}},
+        {"fewer than 8 octets left",
+         join({Bytes{0, 0, 0, 1}, Bytes{1, 1, 0xcc, 0, 0, 0, 0}}),
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = decodeCDPAddresses(c.value);
+        ASSERT_EQ(!got.ok(), c.error);
+        if (!got.ok()) {
+            EXPECT_EQ(got.error().text(), "address TLV too short");
+            continue;
+        }
+        std::vector<std::string> texts;
+        for (const IPAddress& a : *got) {
+            EXPECT_EQ(a.length, 16);  // IPv4 is held in its mapped form
+            texts.push_back(formatIP(a));
+        }
+        EXPECT_EQ(texts, c.want);
+    }
+}
+
+TEST(FormatIP, CompressedIPv6AndDottedIPv4) {
+    struct Case {
+        Bytes address;
+        std::string want;
+    };
+    auto v6 = [](std::initializer_list<std::uint16_t> groups) {
+        Bytes b;
+        for (auto g : groups) {
+            b.push_back(static_cast<std::uint8_t>(g >> 8));
+            b.push_back(static_cast<std::uint8_t>(g));
+        }
+        return b;
+    };
+    const Case cases[] = {
+        {{192, 0, 2, 1}, "192.0.2.1"},
+        {v6({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x0201}), "192.0.2.1"},
+        {v6({0, 0, 0, 0, 0, 0, 0, 0}), "::"},
+        {v6({0, 0, 0, 0, 0, 0, 0, 1}), "::1"},
+        {v6({0x2001, 0xdb8, 0, 0, 0, 0, 0, 1}), "2001:db8::1"},
+        {v6({0x2001, 0xdb8, 0, 1, 1, 1, 1, 1}), "2001:db8:0:1:1:1:1:1"},
+        {v6({0x2001, 0, 0, 1, 0, 0, 0, 1}), "2001:0:0:1::1"},
+        {v6({0x2001, 0xdb8, 0, 0, 1, 0, 0, 1}), "2001:db8::1:0:0:1"},
+        {v6({0xfe80, 0, 0, 0, 0, 0, 0, 0}), "fe80::"},
+        {v6({0x2001, 0xdb8, 0xabcd, 0x12, 0, 0, 0, 0}), "2001:db8:abcd:12::"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatIP(ip(c.address)), c.want);
+    }
+}
+
+TEST(ChooseCDPAddress, FirstIPv4ElseFirstOther) {
+    EXPECT_EQ(chooseCDPAddress(std::vector<IPAddress>{}), "");
+    EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6), ip(ipv4a), ip(ipv4b)}), "10.1.1.1");
+    EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6)}), "fe80::211:22ff:fe33:4455");
+}
+
+CDPData with(auto fill) {
+    CDPData d;
+    fill(d);
+    return d;
+}
+
+struct CDPCase {
+    const char* name;
+    Bytes tlvs;
+    CDPData complete;  // collectCDPData
+    CDPData raw;       // collectCDPDataFromRaw
+};
+
+TEST(CollectCDPData, BothDecodingsTable) {
+    const Bytes vlan120 = cdpTlv(cdptlv::NativeVLAN, Bytes{0, 120});
+    const CDPCase cases[] = {
+        {"device ID only is the system name", cdpTextTlv(cdptlv::DeviceID, "sw-1"),
+         with([](CDPData& d) { d.SystemName = "sw-1"; }),
+         with([](CDPData& d) { d.SystemName = "sw-1"; })},
+        {"system name preferred to device ID",
+         join({cdpTextTlv(cdptlv::SystemName, "sys"), cdpTextTlv(cdptlv::DeviceID, "dev")}),
+         with([](CDPData& d) { d.SystemName = "sys"; }),
+         with([](CDPData& d) { d.SystemName = "sys"; })},
+        {"platform and version",
+         join({cdpTextTlv(cdptlv::Platform, "P"), cdpTextTlv(cdptlv::SoftwareVersion, "V"),
+               cdpTextTlv(cdptlv::PortID, "Gi0/1")}),
+         with([](CDPData& d) {
+             d.SystemDescription = "P - V";
+             d.PortDescription = "Gi0/1";
+         }),
+         with([](CDPData& d) {
+             d.SystemDescription = "P - V";
+             d.PortDescription = "Gi0/1";
+         })},
+        {"platform only", cdpTextTlv(cdptlv::Platform, "P"),
+         with([](CDPData& d) { d.SystemDescription = "P"; }),
+         with([](CDPData& d) { d.SystemDescription = "P"; })},
+        {"version only", cdpTextTlv(cdptlv::SoftwareVersion, "V"),
+         with([](CDPData& d) { d.SystemDescription = "V"; }),
+         with([](CDPData& d) { d.SystemDescription = "V"; })},
+        {"native VLAN", vlan120, with([](CDPData& d) { d.PortVLANID = 120; }),
+         with([](CDPData& d) { d.PortVLANID = 120; })},
+        {"native VLAN 0", cdpTlv(cdptlv::NativeVLAN, Bytes{0, 0}), CDPData{}, CDPData{}},
+        {"addresses and management addresses",
+         join({cdpTlv(cdptlv::Addresses, cdpAddressList({ipv4a})),
+               cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({ipv4b}))}),
+         with([](CDPData& d) { d.ManagementAddress = "10.2.2.2"; }),
+         with([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
+        {"addresses only", cdpTlv(cdptlv::Addresses, cdpAddressList({ipv6, ipv4a})),
+         with([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; }),
+         with([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
+        {"IPv6 only prints compressed", cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({ipv6})),
+         with([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; }),
+         with([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; })},
+        {"one-octet native VLAN ends the complete decoding",
+         join({cdpTextTlv(cdptlv::DeviceID, "before"), cdpTlv(cdptlv::NativeVLAN, Bytes{7}),
+               cdpTextTlv(cdptlv::PortID, "after")}),
+         with([](CDPData& d) { d.SystemName = "before"; }), with([](CDPData& d) {
+             d.SystemName = "before";
+             d.PortDescription = "after";
+         })},
+        {"power value of exactly 8 octets",
+         cdpTlv(cdptlv::PowerAvailable, cdpPowerValue(1, 2, {15400})), with([](CDPData& d) {
+             d.PowerViaMDI = CDPPowerInfo{{15400}, {}, false, false};
+         }),
+         CDPData{}},
+        {"power values",
+         join({cdpTlv(cdptlv::PowerRequested, cdpPowerValue(1, 2, {15400, 7})),
+               cdpTlv(cdptlv::PowerAvailable, cdpPowerValue(1, 2, {30000, 30000, 5}))}),
+         with([](CDPData& d) {
+             d.PowerViaMDI = CDPPowerInfo{{30000, 30000, 5}, {15400, 7}};
+         }),
+         with([](CDPData& d) {
+             d.PowerViaMDI = CDPPowerInfo{{30000, 5}, {7}};
+         })},
+        {"spare pair bits", cdpTlv(cdptlv::SparePairPoE, Bytes{0x09}), with([](CDPData& d) {
+             d.PowerViaMDI = CDPPowerInfo{{}, {}, true, true};
+         }),
+         with([](CDPData& d) {
+             d.PowerViaMDI = CDPPowerInfo{{}, {}, true, true};
+         })},
+        {"spare pair without the two bits", cdpTlv(cdptlv::SparePairPoE, Bytes{0x06}), CDPData{},
+         CDPData{}},
+        {"empty spare pair TLV ends the complete decoding",
+         join({cdpTlv(cdptlv::SparePairPoE, Bytes{}), cdpTextTlv(cdptlv::DeviceID, "after")}),
+         CDPData{}, with([](CDPData& d) { d.SystemName = "after"; })},
+        {"unreadable address list ends the complete decoding",
+         join({cdpTextTlv(cdptlv::PortID, "p"),
+               cdpTlv(cdptlv::Addresses, Bytes{0, 0, 0, 1, 1, 1, 0xcc, 0, 4, 10}),
+               cdpTextTlv(cdptlv::DeviceID, "after")}),
+         with([](CDPData& d) { d.PortDescription = "p"; }), with([](CDPData& d) {
+             d.PortDescription = "p";
+             d.SystemName = "after";
+         })},
+        {"short addresses TLV ends the complete decoding",
+         join({cdpTlv(cdptlv::ManagementAddresses, Bytes{0, 0}), vlan120}), CDPData{},
+         with([](CDPData& d) { d.PortVLANID = 120; })},
+        {"short capabilities TLV ends the complete decoding",
+         join({cdpTlv(cdptlv::Capabilities, Bytes{0, 0, 1}), vlan120}), CDPData{},
+         with([](CDPData& d) { d.PortVLANID = 120; })},
+        {"short power TLV ends the complete decoding",
+         join({cdpTlv(cdptlv::PowerRequested, Bytes{0, 1, 0}), vlan120}), CDPData{},
+         with([](CDPData& d) { d.PortVLANID = 120; })},
+        {"later text TLV replaces an earlier one",
+         join({cdpTextTlv(cdptlv::PortID, "one"), cdpTextTlv(cdptlv::PortID, "two")}),
+         with([](CDPData& d) { d.PortDescription = "two"; }),
+         with([](CDPData& d) { d.PortDescription = "two"; })},
+    };
+    for (const CDPCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes payload = payloadOf(c.tlvs);
+        const auto tlvs = usableCDPTLVs(payload);
+        ASSERT_TRUE(tlvs);
+        EXPECT_EQ(collectCDPData(decodeCDPInfo(payload)), c.complete);
+        EXPECT_EQ(collectCDPDataFromRaw(*tlvs), c.raw);
+    }
+}
+
+}  // namespace
+}  // namespace kv::discovery

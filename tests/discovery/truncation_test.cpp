@@ -1,0 +1,88 @@
+// Every cut of the sample frames and of the sample capture is decoded without harm:
+// a cut frame is never taken, and a cut capture keeps what lies before the cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "discovery/cdp.h"
+#include "discovery/discovery.h"
+#include "discovery/ethernet_frame.h"
+#include "discovery/lldp.h"
+#include "discovery/pcapng_reader.h"
+#include "discovery/sample_frames.h"
+#include "discovery/test_files.h"
+
+namespace kv::discovery {
+namespace {
+
+using namespace testframes;
+
+TEST(Truncation, CutLLDPFramesAreNotUsable) {
+    const Bytes frame = buildLLDPFrame(sampleLLDPOptions());
+    const auto full = classifyEthernetFrame(frame);
+    ASSERT_EQ(full.kind, DiscoveryKind::LLDP);
+    ASSERT_TRUE(usableLLDPDU(full.payload));
+    for (std::size_t n = 0; n < frame.size(); ++n) {
+        const auto p = classifyEthernetFrame(std::span(frame).first(n));
+        if (p.kind == DiscoveryKind::LLDP) {
+            EXPECT_FALSE(usableLLDPDU(p.payload)) << n;
+        }
+    }
+}
+
+TEST(Truncation, CutCDPPayloadsAreNotUsableUnlessATLVBoundaryIsHit) {
+    const Bytes frame = buildCDPFrame(sampleCDPOptions());
+    const auto full = classifyEthernetFrame(frame);
+    ASSERT_EQ(full.kind, DiscoveryKind::CDP);
+    // TLV boundaries of the full payload.
+    std::vector<std::size_t> boundaries{4};
+    CdpTlvWalker walker(full.payload.subspan(4));
+    CdpTlv tlv;
+    while (walker.next(tlv)) {
+        boundaries.push_back(
+            static_cast<std::size_t>(tlv.value.data() + tlv.value.size() - full.payload.data()));
+    }
+    for (std::size_t n = 0; n < full.payload.size(); ++n) {
+        const auto cut = full.payload.first(n);
+        const bool boundary =
+            std::find(boundaries.begin(), boundaries.end(), n) != boundaries.end();
+        const auto tlvs = usableCDPTLVs(cut);
+        EXPECT_EQ(tlvs.has_value(), boundary) << n;
+        if (tlvs) {
+            (void)collectCDPData(decodeCDPInfo(cut));
+            (void)collectCDPDataFromRaw(*tlvs);
+        }
+    }
+}
+
+TEST(Truncation, CutCapturesKeepWhatLiesBeforeTheCut) {
+    const std::vector<Bytes> frames = sampleCaptureFrames();
+    testing::TempFile tmp("cut-sample.pcapng");
+    ASSERT_TRUE(writeCapture(tmp.path(), frames).ok());
+    const std::string file = testing::readFile(tmp.path());
+    // Offsets where the LLDP and CDP blocks end (28-octet header, frame, padding, trailer).
+    std::size_t offset = 28 + 32;
+    std::vector<std::size_t> blockEnds;
+    for (const Bytes& f : frames) {
+        offset += 28 + (f.size() + 3) / 4 * 4 + 4;
+        blockEnds.push_back(offset);
+    }
+    ASSERT_EQ(offset, file.size());
+    const std::size_t lldpEnd = blockEnds[2];
+    const std::size_t cdpEnd = blockEnds[4];
+    for (std::size_t n = 0; n <= file.size(); ++n) {
+        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+        auto reader = PcapngReader::create(std::make_unique<MemorySource>(cut));
+        if (n < 28) {
+            EXPECT_FALSE(reader.ok()) << n;
+            continue;
+        }
+        ASSERT_TRUE(reader.ok()) << n;
+        const OutputData d = collectDiscoveryProtocols(*reader);
+        EXPECT_EQ(d.LLDP.has_value(), n >= lldpEnd) << n;
+        EXPECT_EQ(d.CDP.has_value(), n >= cdpEnd) << n;
+    }
+}
+
+}  // namespace
+}  // namespace kv::discovery
