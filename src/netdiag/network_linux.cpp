@@ -23,7 +23,8 @@
 #include "netdiag/network_platform.h"
 #include "netdiag/outbound_interface.h"
 #include "netdiag/sockets.h"
-#include "netdiag/tool_run.h"
+#include "netdiag/tool_limits.h"
+#include "platform/tool.h"
 
 namespace kv::netdiag {
 
@@ -201,12 +202,15 @@ EthernetLink getEthernetSpeedDuplex(std::string_view ifaceName) {
 }
 
 WifiLink currentWifiInfo(std::string_view ifaceName) {
-    auto run =
-        runTool("iw", {"dev", std::string(ifaceName), "link"}, platform::StderrMode::Discard);
-    if (!run) {
+    platform::ProcessOptions options;
+    options.stderrMode = platform::StderrMode::Discard;
+    options.timeLimit = kIwTimeLimit;
+    platform::ToolRun run =
+        platform::runTool("iw", {"dev", std::string(ifaceName), "link"}, options);
+    if (!run.ok()) {
         return {};
     }
-    return parseIwLink(run->out);
+    return parseIwLink(run.output.out);
 }
 
 }  // namespace kv::netdiag

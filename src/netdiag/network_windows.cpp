@@ -17,7 +17,8 @@
 #include "netdiag/network.h"
 #include "netdiag/network_platform.h"
 #include "netdiag/outbound_interface.h"
-#include "netdiag/tool_run.h"
+#include "netdiag/tool_limits.h"
+#include "platform/tool.h"
 #include "platform/windows_text.h"
 
 namespace kv::netdiag {
@@ -51,6 +52,15 @@ Result<std::vector<std::uint8_t>> adapterTable(ULONG flags) {
         return Error("GetAdaptersAddresses: " + platform::windowsErrorText(rc));
     }
     return Error("GetAdaptersAddresses: " + platform::windowsErrorText(ERROR_BUFFER_OVERFLOW));
+}
+
+// A tool whose standard output alone is read.
+platform::ToolRun runQuietTool(std::string_view program, const std::vector<std::string>& args,
+                               std::chrono::milliseconds limit) {
+    platform::ProcessOptions options;
+    options.stderrMode = platform::StderrMode::Discard;
+    options.timeLimit = limit;
+    return platform::runTool(program, args, options);
 }
 
 const IP_ADAPTER_ADDRESSES* firstAdapter(const std::vector<std::uint8_t>& table) {
@@ -153,11 +163,11 @@ Result<IPAddress> defaultGatewayFromIpconfig() {
     if (!outbound) {
         return outbound.error();
     }
-    auto run = runTool("ipconfig", {}, platform::StderrMode::Discard);
-    if (!run) {
-        return run.error();
+    platform::ToolRun run = runQuietTool("ipconfig", {}, kIpconfigTimeLimit);
+    if (!run.ok()) {
+        return *run.failure;
     }
-    return gatewayFromIpconfig(run->out, *outbound);
+    return gatewayFromIpconfig(run.output.out, *outbound);
 }
 
 Result<IPAddress> DefaultGatewayIP() {
@@ -165,22 +175,22 @@ Result<IPAddress> DefaultGatewayIP() {
 }
 
 EthernetLink getEthernetSpeedDuplex(std::string_view ifaceName) {
-    auto run = runTool("powershell",
-                       {"-NoProfile", "-NonInteractive", "-Command", netAdapterScript(ifaceName)},
-                       platform::StderrMode::Discard);
-    if (!run) {
+    platform::ToolRun run = runQuietTool(
+        "powershell", {"-NoProfile", "-NonInteractive", "-Command", netAdapterScript(ifaceName)},
+        kPowerShellTimeLimit);
+    if (!run.ok()) {
         return {};
     }
-    return parseNetAdapterOutput(run->out);
+    return parseNetAdapterOutput(run.output.out);
 }
 
 WifiLink currentWifiInfo(std::string_view /*ifaceName*/) {
     // netsh reports every wireless interface; the first SSID and rate printed count.
-    auto run = runTool("netsh", {"wlan", "show", "interfaces"}, platform::StderrMode::Discard);
-    if (!run) {
+    platform::ToolRun run = runQuietTool("netsh", {"wlan", "show", "interfaces"}, kNetshTimeLimit);
+    if (!run.ok()) {
         return {};
     }
-    return parseNetshInterfaces(run->out);
+    return parseNetshInterfaces(run.output.out);
 }
 
 }  // namespace kv::netdiag

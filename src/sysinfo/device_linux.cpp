@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "platform/process.h"
+#include "platform/tool.h"
 #include "sysinfo/device.h"
 
 namespace kv::sysinfo {
@@ -66,11 +66,12 @@ std::string userName() {
 std::string joinedRealm() {
     platform::ProcessOptions options;
     options.stderrMode = platform::StderrMode::Discard;
-    Result<platform::ProcessOutput> run = platform::runProcess("realm", {"list"}, options);
-    if (!run.ok() || run->exitCode != 0) {
+    options.timeLimit = kRealmTimeLimit;
+    platform::ToolRun run = platform::runTool("realm", {"list"}, options);
+    if (!run.ok()) {
         return {};
     }
-    return parseRealmList(run->out);
+    return parseRealmList(run.output.out);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "discovery/pcapng_reader.h"
 #include "platform/process.h"
 #include "run_test_support.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -140,7 +143,7 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
     // the lookup only connects a UDP socket).
     ASSERT_TRUE(ok({"ip", "-n", nsProbe, "addr", "add", "192.0.2.2/24", "dev", vethProbe}));
     ASSERT_TRUE(ok({"ip", "-n", nsProbe, "route", "add", "default", "via", "192.0.2.1"}));
-    runtest::ScratchDir work("e2e");
+    kv::testsupport::ScratchDir work("e2e");
     const auto nowNs = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
@@ -158,7 +161,7 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
                          ")...\nNIC promiscuous mode enabled for CDP capture.\n");
 
     // The kept capture holds the announcements and none of the ordinary frames.
-    auto source = FileSource::open(work.file("discovery.pcapng"));
+    auto source = FileSource::open(work.str("discovery.pcapng"));
     ASSERT_TRUE(source.ok()) << source.error().text();
     auto reader = PcapngReader::create(std::move(*source));
     ASSERT_TRUE(reader.ok()) << reader.error().text();
@@ -240,9 +243,9 @@ TEST_F(CaptureEndToEnd, ShowsTheRemainingTimeOnATerminalOnly) {
 TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
     const std::string nsEmpty = "jp-empty-" + std::to_string(::getpid());
     ASSERT_TRUE(ok({"ip", "netns", "add", nsEmpty}));
-    runtest::ScratchDir temp("e2e-tmp");
+    kv::testsupport::ScratchDir temp("e2e-tmp");
     auto r = [&] {
-        runtest::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+        kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
         return run({"ip", "netns", "exec", nsEmpty, JACKPROBE_EXE, "-j"});
     }();
     (void)run({"ip", "netns", "del", nsEmpty});

@@ -1,5 +1,5 @@
 // The neutral pieces of the capture: the capturing line, the component list parser,
-// the network match of the outbound interface lookup and the error wrapping.
+// the network match of the outbound interface lookup and the tool failure text.
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,19 @@ TEST(CaptureTime, AddsTheMarginUnrounded) {
     EXPECT_EQ(captureTime(Duration::max() - 1s), Duration::max());
 }
 
-TEST(WrapError, KeepsTheCauseAndTakesOutputVerbatim) {
-    const kv::Error cause("exit status 1", "exit");
-    kv::Error e = wrapError("pktmon start: ", cause, " (output: Access is denied.)");
+TEST(ToolFailure, KeepsTheCauseAndTakesOutputVerbatim) {
+    kv::platform::ToolRun run;
+    run.output.out = "Access is denied.\r\n";
+    run.failure = kv::Error("exit status 1", "exit");
+    kv::Error e = toolFailure("pktmon start", run);
     EXPECT_EQ(e.text(), "pktmon start: exit status 1 (output: Access is denied.)");
     ASSERT_NE(e.cause(), nullptr);
     EXPECT_TRUE(e.has("exit"));
     // Output that happens to hold "%w" is not a placeholder.
-    e = wrapError("pktmon stop: ", cause, " (output: 100%w done)");
+    run.output.out = "100%w done";
+    e = toolFailure("pktmon stop", run);
     EXPECT_EQ(e.text(), "pktmon stop: exit status 1 (output: 100%w done)");
+    EXPECT_TRUE(e.has("exit"));
 }
 
 // Output shaped like the packet monitor's component list.

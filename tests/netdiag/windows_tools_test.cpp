@@ -16,13 +16,18 @@
 #include "netdiag/network_platform.h"
 #include "netdiag/outbound_interface.h"
 #include "netdiag/ping.h"
-#include "standin.h"
+#include "support/standin.h"
 
 namespace kv::netdiag {
 namespace {
 
 using Calls = std::vector<std::vector<std::string>>;
-using test::StandInTools;
+
+// Every test of this fixture has the stand-in tools first on the search path.
+class StandInTools : public ::testing::Test {
+  protected:
+    kv::testsupport::Standins standins;
+};
 
 bool documentedGatewayError(const std::string& text) {
     return text == "adapter has no gateway" || text == "default gateway not found" ||
@@ -100,11 +105,11 @@ TEST(Winsock, LoopbackProbes) {
 }
 
 TEST_F(StandInTools, ConnectionKindAsksPowerShellForTheWiredAdapter) {
-    outputText("POWERSHELL", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
-    output("NETSH", test::fixturePath("netsh_wlan_one.txt"));
+    standins.out("powershell", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
+    standins.out("netsh", test::readFixture("netsh_wlan_one.txt"));
     ConnectionInfo c = DetectConnectionType();
     std::cout << "connection " << connectionTypeText(c.Type) << " (" << c.Interface << ")\n";
-    Calls log = calls();
+    Calls log = standins.commandLines();
     if (c.Type == ConnectionType::Ethernet) {
         EXPECT_EQ(c.LinkSpeed, "1 Gbps");
         EXPECT_EQ(c.Duplex, "FDX");
@@ -121,37 +126,37 @@ TEST_F(StandInTools, ConnectionKindAsksPowerShellForTheWiredAdapter) {
 }
 
 TEST_F(StandInTools, PowerShellGetsTheQuotedAdapterName) {
-    outputText("POWERSHELL", "{\"LinkSpeed\":\"100 Mbps\",\"FullDuplex\":false}");
+    standins.out("powershell", "{\"LinkSpeed\":\"100 Mbps\",\"FullDuplex\":false}");
     EthernetLink link = getEthernetSpeedDuplex("Bob's \"LAN\" 2");
     EXPECT_EQ(link.speed, "100 Mbps");
     EXPECT_EQ(link.duplex, "HDX");
-    Calls log = calls();
+    Calls log = standins.commandLines();
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log[0].size(), 5u);
     EXPECT_EQ(log[0][4],
               "(Get-NetAdapter -Name 'Bob''s \"LAN\" 2' -ErrorAction SilentlyContinue | "
               "Select-Object LinkSpeed, FullDuplex) | ConvertTo-Json -Compress");
 
-    outputText("POWERSHELL", "");  // adapter not found
+    standins.out("powershell", "");  // adapter not found
     EthernetLink none = getEthernetSpeedDuplex("Ethernet");
     EXPECT_EQ(none.speed, "");
     EXPECT_EQ(none.duplex, "");
 
-    outputText("POWERSHELL", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}");
-    exitCode("POWERSHELL", 1);
+    standins.out("powershell", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}");
+    standins.exit("powershell", 1);
     EXPECT_EQ(getEthernetSpeedDuplex("Ethernet").speed, "");  // a failed run gives nothing
 }
 
 TEST_F(StandInTools, NetshWlanShowInterfaces) {
-    output("NETSH", test::fixturePath("netsh_wlan_two.txt"));
+    standins.out("netsh", test::readFixture("netsh_wlan_two.txt"));
     WifiLink link = currentWifiInfo("Wi-Fi");
     EXPECT_EQ(link.ssid, "Guest");
     EXPECT_EQ(link.receiveRate, "144");
-    Calls log = calls();
+    Calls log = standins.commandLines();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], (std::vector<std::string>{"netsh", "wlan", "show", "interfaces"}));
 
-    exitCode("NETSH", 1);
+    standins.exit("netsh", 1);
     EXPECT_EQ(currentWifiInfo("Wi-Fi").ssid, "");
 }
 
@@ -160,16 +165,16 @@ TEST_F(StandInTools, IpconfigFallbackFindsTheOutboundBlock) {
     if (!outbound.ok()) {
         GTEST_SKIP() << "no outbound address under this Wine: " << outbound.error().text();
     }
-    outputText("IPCONFIG",
-               "\r\nWindows IP Configuration\r\n\r\nEthernet adapter Ethernet:\r\n"
-               "   Connection-specific DNS Suffix  . :\r\n"
-               "   IPv4 Address. . . . . . . . . . . : " +
-                   outbound->toString() +
-                   "\r\n   Default Gateway . . . . . . . . . : 10.99.0.1\r\n");
+    standins.out("ipconfig",
+                 "\r\nWindows IP Configuration\r\n\r\nEthernet adapter Ethernet:\r\n"
+                 "   Connection-specific DNS Suffix  . :\r\n"
+                 "   IPv4 Address. . . . . . . . . . . : " +
+                     outbound->toString() +
+                     "\r\n   Default Gateway . . . . . . . . . : 10.99.0.1\r\n");
     Result<IPAddress> gw = defaultGatewayFromIpconfig();
     ASSERT_TRUE(gw.ok()) << gw.error().text();
     EXPECT_EQ(gw->toString(), "10.99.0.1");
-    Calls log = calls();
+    Calls log = standins.commandLines();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], (std::vector<std::string>{"ipconfig"}));
 
@@ -178,33 +183,33 @@ TEST_F(StandInTools, IpconfigFallbackFindsTheOutboundBlock) {
     Result<IPAddress> whole = DefaultGatewayIP();
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(*whole, api.ok() ? *api : *gw);
-    EXPECT_EQ(calls().size(), api.ok() ? 1u : 2u);
+    EXPECT_EQ(standins.commandLines().size(), api.ok() ? 1u : 2u);
 
-    exitCode("IPCONFIG", 1);
+    standins.exit("ipconfig", 1);
     Result<IPAddress> failed = defaultGatewayFromIpconfig();
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().text(), "exit status 1");
 }
 
 TEST_F(StandInTools, NltestHostAndFullName) {
-    output("NLTEST", test::fixturePath("nltest_full.txt"));
+    standins.out("nltest", test::readFixture("nltest_full.txt"));
     Result<std::string> host = DomainControllerHost("corp.example.com");
     ASSERT_TRUE(host.ok()) << host.error().text();
     EXPECT_EQ(*host, "10.0.0.5");
     Result<std::string> fqdn = DomainControllerFQDN("corp.example.com");
     ASSERT_TRUE(fqdn.ok());
     EXPECT_EQ(*fqdn, "DC01.corp.example.com");
-    EXPECT_EQ(calls(), (Calls{{"nltest", "/dsgetdc:corp.example.com"},
-                              {"nltest", "/dsgetdc:corp.example.com"}}));
+    EXPECT_EQ(standins.commandLines(), (Calls{{"nltest", "/dsgetdc:corp.example.com"},
+                                              {"nltest", "/dsgetdc:corp.example.com"}}));
 
     // A short name: the full name comes from the fallback, which runs nltest again.
-    output("NLTEST", test::fixturePath("nltest_short_name_v6.txt"));
+    standins.out("nltest", test::readFixture("nltest_short_name_v6.txt"));
     Result<std::string> completed = DomainControllerFQDN("corp.example.com");
     ASSERT_TRUE(completed.ok());
     EXPECT_EQ(*completed, "DC01.example.com");
-    EXPECT_EQ(calls().size(), 4u);
+    EXPECT_EQ(standins.commandLines().size(), 4u);
 
-    output("NLTEST", test::fixturePath("nltest_address_only.txt"));
+    standins.out("nltest", test::readFixture("nltest_address_only.txt"));
     Result<std::string> none = DomainControllerFQDN("corp.example.com");
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(*none, "");
@@ -215,10 +220,10 @@ TEST_F(StandInTools, NltestFailures) {
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error().text(), "domain name is empty");
     EXPECT_FALSE(DomainControllerFQDN("").ok());
-    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(standins.commandLines().empty());
 
-    stderrText("NLTEST", "Getting DC name failed: Status = 1355 0x54b ERROR_NO_SUCH_DOMAIN");
-    exitCode("NLTEST", 1355);
+    standins.err("nltest", "Getting DC name failed: Status = 1355 0x54b ERROR_NO_SUCH_DOMAIN");
+    standins.exit("nltest", 1355);
     Result<std::string> host = DomainControllerHost("corp.example.com");
     ASSERT_FALSE(host.ok());
     EXPECT_EQ(host.error().text(),
@@ -230,9 +235,9 @@ TEST_F(StandInTools, NltestFailures) {
     ASSERT_FALSE(fqdn.ok());
     EXPECT_EQ(fqdn.error().text(), host.error().text());
 
-    exitCode("NLTEST", 0);
-    stderrText("NLTEST", "");
-    outputText("NLTEST", "The command completed successfully\r\n");
+    standins.exit("nltest", 0);
+    standins.err("nltest", "");
+    standins.out("nltest", "The command completed successfully\r\n");
     Result<std::string> unparsed = DomainControllerHost("corp.example.com");
     ASSERT_FALSE(unparsed.ok());
     EXPECT_EQ(unparsed.error().text(), "could not parse domain controller from nltest output");
@@ -242,24 +247,24 @@ TEST_F(StandInTools, NltestFailures) {
 }
 
 TEST_F(StandInTools, PingCommandLineAndResults) {
-    output("PING", test::fixturePath("ping_win_ok.txt"));
+    standins.out("ping", test::readFixture("ping_win_ok.txt"));
     PingResult ok = PingOnce({"GW (10.0.0.1)", "10.0.0.1"});
     EXPECT_TRUE(ok.Success);
     EXPECT_EQ(ok.AvgRTT.count(), 3);
     EXPECT_FALSE(ok.LastError.has_value());
-    EXPECT_EQ(calls(), (Calls{{"ping", "-n", "3", "-w", "2000", "10.0.0.1"}}));
+    EXPECT_EQ(standins.commandLines(), (Calls{{"ping", "-n", "3", "-w", "2000", "10.0.0.1"}}));
 
-    output("PING", test::fixturePath("ping_win_replies_only.txt"));
+    standins.out("ping", test::readFixture("ping_win_replies_only.txt"));
     EXPECT_EQ(PingOnce({"x", "10.0.0.1"}).AvgRTT.count(), 1);
 
     // Standard error is captured with standard output.
-    outputText("PING", "");
-    stderrText("PING", "Reply from 10.0.0.1: bytes=32 time=9ms TTL=64\r\n");
+    standins.out("ping", "");
+    standins.err("ping", "Reply from 10.0.0.1: bytes=32 time=9ms TTL=64\r\n");
     EXPECT_EQ(PingOnce({"x", "10.0.0.1"}).AvgRTT.count(), 9);
 
-    stderrText("PING", "");
-    output("PING", test::fixturePath("ping_win_ok.txt"));
-    exitCode("PING", 1);
+    standins.err("ping", "");
+    standins.out("ping", test::readFixture("ping_win_ok.txt"));
+    standins.exit("ping", 1);
     PingResult failed = PingOnce({"x", "10.0.0.1"});
     EXPECT_FALSE(failed.Success);
     EXPECT_EQ(failed.AvgRTT.count(), 0);
