@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/socket_address.h"
 #include "jackprobe/outbound_interface.h"
 
 namespace jackprobe {
@@ -18,7 +19,7 @@ std::string errnoText(int e) {
 
 // The prefix length of a netmask.
 int prefixLength(const sockaddr* mask) {
-    std::optional<kv::SocketAddress> decoded = kv::decodeSocketAddress(mask);
+    std::optional<kv::IPAddress> decoded = kv::decodeSocketAddress(mask);
     if (!decoded) {
         return -1;
     }
@@ -78,13 +79,13 @@ kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
         if (ifa->ifa_netmask == nullptr || !address) {
             continue;
         }
-        if (networkContains(*address, prefixLength(ifa->ifa_netmask), ip)) {
+        if (address->prefixContains(prefixLength(ifa->ifa_netmask), ip)) {
             found = ifa->ifa_name;
         }
     }
     ::freeifaddrs(list);
     if (found.empty()) {
-        return kv::Error("no interface for " + ip.text);
+        return kv::Error("no interface for " + ip.toString());
     }
     return found;
 }

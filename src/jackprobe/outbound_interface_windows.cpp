@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/socket_address.h"
 #include "common/windows_text.h"
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/winsock_windows.h"
@@ -66,12 +67,12 @@ kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
             if (!address) {
                 continue;
             }
-            if (networkContains(*address, u->OnLinkPrefixLength, ip)) {
+            if (address->prefixContains(u->OnLinkPrefixLength, ip)) {
                 return a->FriendlyName == nullptr ? std::string() : kv::fromWide(a->FriendlyName);
             }
         }
     }
-    return kv::Error("no interface for " + ip.text);
+    return kv::Error("no interface for " + ip.toString());
 }
 
 }  // namespace jackprobe

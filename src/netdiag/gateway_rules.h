@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "netdiag/ip_address.h"
+#include "common/ip_address.h"
 
 namespace kv::netdiag {
 

@@ -82,15 +82,22 @@ InterfaceKind sysfsKind(const std::string& name) {
 
 std::vector<std::uint8_t> sockaddrBytes(const sockaddr* sa, std::vector<std::uint8_t>* maskOut,
                                         const sockaddr* mask) {
-    std::optional<SocketAddress> address = decodeSocketAddress(sa);
+    std::optional<IPAddress> address = decodeSocketAddress(sa);
     if (!address) {
         return {};
     }
-    std::optional<SocketAddress> netmask = decodeSocketAddress(mask);
-    if (netmask && netmask->isV4 == address->isV4) {
-        maskOut->assign(netmask->octets().begin(), netmask->octets().end());
+    const std::span<const std::uint8_t> octets = address->octets();
+    std::optional<IPAddress> netmask = decodeSocketAddress(mask);
+    if (netmask) {
+        const std::span<const std::uint8_t> maskOctets = netmask->octets();
+        if (maskOctets.size() == octets.size()) {
+            maskOut->resize(maskOctets.size());
+            std::copy(maskOctets.begin(), maskOctets.end(), maskOut->begin());
+        }
     }
-    return {address->octets().begin(), address->octets().end()};
+    std::vector<std::uint8_t> bytes(octets.size());
+    std::copy(octets.begin(), octets.end(), bytes.begin());
+    return bytes;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/ip_address.h"
 #include "netdiag/connection_rules.h"
-#include "netdiag/ip_address.h"
 #include "netdiag/outbound_interface.h"
 
 namespace kv::netdiag {

@@ -73,12 +73,7 @@ std::optional<IPAddress> socketAddress(const SOCKET_ADDRESS& sa) {
     if (sa.iSockaddrLength < 0) {
         return std::nullopt;
     }
-    std::optional<SocketAddress> address =
-        decodeSocketAddress(sa.lpSockaddr, static_cast<std::size_t>(sa.iSockaddrLength));
-    if (!address) {
-        return std::nullopt;
-    }
-    return IPAddress::fromBytes(address->octets());
+    return decodeSocketAddress(sa.lpSockaddr, static_cast<std::size_t>(sa.iSockaddrLength));
 }
 
 // A mask of `bits` leading ones, 4 or 16 bytes long.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "netdiag/ip_address.h"
+#include "common/ip_address.h"
 #include "netdiag/network.h"
 
 namespace kv::netdiag {

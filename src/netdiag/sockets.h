@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "netdiag/ip_address.h"
+#include "common/ip_address.h"
 
 namespace kv::netdiag {
 

@@ -102,12 +102,12 @@ Result<IPAddress> udpLocalAddressFor(std::string_view host, std::string_view por
         if (::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
             return socketError("getsockname", host, port);
         }
-        std::optional<SocketAddress> address = decodeSocketAddress(
+        std::optional<IPAddress> address = decodeSocketAddress(
             reinterpret_cast<const sockaddr*>(&addr), static_cast<std::size_t>(len));
         if (!address) {
             return Error("dial udp " + endpointText(host, port) + ": unknown local address");
         }
-        local = IPAddress::fromBytes(address->octets());
+        local = *address;
         return {};
     });
     if (!st) {

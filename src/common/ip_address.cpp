@@ -1,9 +1,9 @@
-#include "netdiag/ip_address.h"
+#include "common/ip_address.h"
 
 #include <cstddef>
 #include <vector>
 
-namespace kv::netdiag {
+namespace kv {
 
 namespace {
 
@@ -196,6 +196,55 @@ std::array<std::uint8_t, 4> IPAddress::v4Bytes() const {
     return {bytes_[12], bytes_[13], bytes_[14], bytes_[15]};
 }
 
+std::span<const std::uint8_t> IPAddress::octets() const {
+    if (!set_) {
+        return {};
+    }
+    if (is4()) {
+        return std::span<const std::uint8_t>(bytes_).subspan(12);
+    }
+    return bytes_;
+}
+
+std::string IPAddress::fullText() const {
+    if (!set_) {
+        return {};
+    }
+    std::string out;
+    out.reserve(39);
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i > 0 && i % 2 == 0) {
+            out += ':';
+        }
+        out += hexDigit(bytes_[i] >> 4);
+        out += hexDigit(bytes_[i] & 0xF);
+    }
+    return out;
+}
+
+bool IPAddress::prefixContains(int prefixLength, const IPAddress& other) const {
+    if (!set_ || !other.set_ || is4() != other.is4()) {
+        return false;
+    }
+    const int width = is4() ? 32 : 128;
+    if (prefixLength < 0 || prefixLength > width) {
+        return false;
+    }
+    // Both IPv4 addresses carry the same mapped prefix, so only the bits after it count.
+    int bits = prefixLength + (128 - width);
+    std::size_t i = 0;
+    for (; bits >= 8; bits -= 8, ++i) {
+        if (bytes_[i] != other.bytes_[i]) {
+            return false;
+        }
+    }
+    if (bits == 0) {
+        return true;
+    }
+    const auto mask = static_cast<std::uint8_t>(0xFF << (8 - bits));
+    return (bytes_[i] & mask) == (other.bytes_[i] & mask);
+}
+
 std::string IPAddress::toString() const {
     if (!set_) {
         return {};
@@ -254,4 +303,4 @@ std::string IPAddress::toString() const {
     return out;
 }
 
-}  // namespace kv::netdiag
+}  // namespace kv
