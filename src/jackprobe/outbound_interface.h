@@ -16,9 +16,9 @@ using LocalAddress = kv::IPAddress;
 // The local address of the outbound route; the error of the connection step unchanged.
 kv::Result<LocalAddress> outboundIP();
 
-// The name of the first interface, in the system's order, with an address whose network
-// (address and prefix length) contains `ip`: the friendly connection name on Windows
-// ("Ethernet"), the kernel name on Linux ("enp3s0"). Error "no interface for <ip>".
+// The name of the interface holding `ip` (kv::platform::interfaceHolding): the friendly
+// connection name on Windows ("Ethernet"), the kernel name on Linux ("enp3s0"). Error
+// "no interface for <ip>".
 kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip);
 
 }  // namespace jackprobe

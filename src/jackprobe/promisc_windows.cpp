@@ -12,7 +12,7 @@
 #include "common/windows_text.h"
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/pktmon.h"
-#include "jackprobe/winsock_windows.h"
+#include "platform/winsock_windows.h"
 
 namespace jackprobe {
 namespace {
@@ -60,7 +60,9 @@ kv::Result<std::unique_ptr<Closer>> enableNICPromiscMode() {
     in_addr v4{};
     const std::array<std::uint8_t, 4> octets = ip->v4Bytes();
     std::memcpy(&v4, octets.data(), octets.size());
-    ensureWinsock();
+    if (kv::Status started = kv::platform::startWinsock(); !started) {
+        return kv::Error::wrap("raw socket: %w", started.error());
+    }
     const SOCKET sock = ::socket(AF_INET, SOCK_RAW, 0);
     if (sock == INVALID_SOCKET) {
         return kv::Error::wrap("raw socket: %w", socketError(WSAGetLastError()));

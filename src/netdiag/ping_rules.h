@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "netdiag/ping.h"
+#include "netdiag/ping_records.h"
 #include "platform/tool.h"
 
 namespace kv::netdiag {

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <climits>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/small_file.h"
 #include "common/text.h"
 #include "platform/tool.h"
 #include "sysinfo/device.h"
@@ -19,22 +19,10 @@ namespace kv::sysinfo {
 
 namespace {
 
-// At most `limit` bytes of a file; empty when unreadable.
-std::string readSmallFile(const char* path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::string data(limit, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(limit));
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
-}
-
 // One DMI attribute, trimmed; empty when unreadable (the serial needs root).
 std::string dmiValue(const char* name) {
     std::string path = std::string("/sys/class/dmi/id/") + name;
-    return std::string(trimSpace(readSmallFile(path.c_str(), 4096)));
+    return std::string(trimSpace(readSmallFile(path, 4096).value_or("")));
 }
 
 bool machineIs64Bit(std::string_view machine) {
@@ -77,9 +65,9 @@ std::string joinedRealm() {
 }  // namespace
 
 std::string readWindowsVersion() {
-    std::string osRelease = readSmallFile("/etc/os-release", 64 * 1024);
+    std::string osRelease = readSmallFile("/etc/os-release", 64 * 1024).value_or("");
     if (osRelease.empty()) {
-        osRelease = readSmallFile("/usr/lib/os-release", 64 * 1024);
+        osRelease = readSmallFile("/usr/lib/os-release", 64 * 1024).value_or("");
     }
     utsname names{};
     bool haveNames = ::uname(&names) == 0;

@@ -1,21 +1,32 @@
-// Windows paths of the network facts, run under Wine: the IP helper's real adapter table,
-// and the tools replaced by stand-ins that record their command lines.
+// Windows paths of the network facts, run under Wine: the IP helper's real adapter table
+// and WMI checked against the Linux host they mirror, and the tools replaced by
+// stand-ins that record their command lines.
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "fixture.h"
 #include "netdiag/connection_rules.h"
 #include "netdiag/dc.h"
 #include "netdiag/dns.h"
+#include "netdiag/dns_rules.h"
 #include "netdiag/link_tools.h"
 #include "netdiag/network.h"
 #include "netdiag/network_platform.h"
 #include "netdiag/outbound_interface.h"
 #include "netdiag/ping.h"
+#include "platform/interfaces.h"
+#include "platform/linux_tables.h"
+#include "support/build_paths.h"
+#include "support/files.h"
 #include "support/standin.h"
 
 namespace kv::netdiag {
@@ -29,65 +40,149 @@ class StandInTools : public ::testing::Test {
     kv::testsupport::Standins standins;
 };
 
-bool documentedGatewayError(const std::string& text) {
-    return text == "adapter has no gateway" || text == "default gateway not found" ||
-           text.rfind("GetAdaptersAddresses: ", 0) == 0 || text.rfind("dial udp ", 0) == 0;
+// ---- the Windows answers against what the Linux host reports ----
+//
+// Wine answers GetAdaptersAddresses, the WMI adapter configuration and the UDP connect
+// from the host's own interfaces, routes and resolver, which the test reads from the
+// Linux side through Wine's drive Z:. Other tests may add or remove interfaces on this
+// machine at any time, so the host is read before and after the Windows answer and the
+// comparison is made only when both readings agree.
+
+// An interface as the host's /sys/class/net tells it.
+struct HostInterface {
+    std::string name;
+    long index = 0;
+    bool up = false;  // up and running, as Wine reports the operational state
+    bool loopback = false;
+    std::string hardware;  // "aa:bb:cc:dd:ee:ff"
+
+    bool operator==(const HostInterface&) const = default;
+};
+
+std::string hostFile(const std::string& linuxPath) {
+    return kv::testsupport::readFile(kv::testsupport::nativePath(linuxPath));
 }
 
-TEST(AdapterTable, GatewayFromTheSystemTable) {
-    Result<IPAddress> gw = defaultGatewayFromAPI();
-    if (gw.ok()) {
-        std::cout << "gateway from GetAdaptersAddresses: " << gw->toString() << "\n";
-        EXPECT_TRUE(gw->is4());
-    } else {
-        std::cout << "GetAdaptersAddresses path: " << gw.error().text() << "\n";
-        EXPECT_TRUE(documentedGatewayError(gw.error().text())) << gw.error().text();
+// The host's interfaces in index order (the order of Wine's adapter table).
+std::vector<HostInterface> hostInterfaces() {
+    std::vector<HostInterface> list;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(kv::testsupport::nativePath("/sys/class/net"), ec)) {
+        HostInterface h;
+        h.name = entry.path().filename().string();
+        const std::string dir = "/sys/class/net/" + h.name + "/";
+        h.index = std::strtol(hostFile(dir + "ifindex").c_str(), nullptr, 10);
+        const unsigned long flags = std::strtoul(hostFile(dir + "flags").c_str(), nullptr, 16);
+        // Running is not among the stored flags: the kernel reports it for an interface
+        // that is up with an operational state of up or unknown (as the loopback's is).
+        const std::string state(trimSpace(hostFile(dir + "operstate")));
+        h.up = (flags & 0x1) != 0 && (state == "up" || state == "unknown");  // IFF_UP
+        h.loopback = (flags & 0x8) != 0;                                     // IFF_LOOPBACK
+        h.hardware = std::string(trimSpace(hostFile(dir + "address")));
+        if (h.hardware == "00:00:00:00:00:00") {
+            h.hardware.clear();
+        }
+        list.push_back(h);
     }
+    std::sort(list.begin(), list.end(),
+              [](const HostInterface& a, const HostInterface& b) { return a.index < b.index; });
+    return list;
 }
 
-TEST(AdapterTable, InterfacesAndTheOutboundNetwork) {
-    Result<std::vector<NetInterface>> list = listInterfaces();
+// Runs `ask` between two readings of the host's interfaces and gives the reading when
+// both agree; nothing when the host kept changing.
+template <class Ask>
+std::optional<std::vector<HostInterface>> steadyHost(Ask ask) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::vector<HostInterface> before = hostInterfaces();
+        ask();
+        if (hostInterfaces() == before) {
+            return before;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(AdapterTable, InterfacesAreTheHosts) {
+    Result<std::vector<platform::NetworkInterface>> list = platform::listNetworkInterfaces();
+    auto host = steadyHost([&] { list = platform::listNetworkInterfaces(); });
+    if (!host) {
+        GTEST_SKIP() << "the host's interfaces kept changing";
+    }
     ASSERT_TRUE(list.ok()) << list.error().text();
-    ASSERT_FALSE(list->empty());
-    for (const NetInterface& i : *list) {
-        std::cout << "interface " << i.name << " up=" << i.up << " loopback=" << i.loopback
-                  << " hw=" << formatHardwareAddr(i.hardwareAddr)
-                  << " addresses=" << i.addresses.size() << "\n";
+    ASSERT_EQ(list->size(), host->size());
+    for (std::size_t i = 0; i < host->size(); ++i) {
+        const platform::NetworkInterface& w = (*list)[i];
+        const HostInterface& h = (*host)[i];
+        std::cout << "interface " << w.name << " up=" << w.up << " loopback=" << w.loopback
+                  << " hw=" << formatHardwareAddr(w.hardwareAddress)
+                  << " addresses=" << w.addresses.size() << "\n";
+        EXPECT_EQ(w.name, h.name);
+        EXPECT_EQ(w.loopback, h.loopback) << h.name;
+        EXPECT_EQ(w.up, h.up) << h.name;
+        EXPECT_EQ(formatHardwareAddr(w.hardwareAddress), h.hardware) << h.name;
     }
+}
+
+TEST(AdapterTable, OutboundInterfaceAndGatewayAreTheHosts) {
     Result<IPAddress> outbound = OutboundIP();
     Result<OutboundInterfaceInfo> info = GetOutboundInterfaceInfo();
+    Result<IPAddress> gw = defaultGatewayFromAPI();
     ASSERT_EQ(outbound.ok(), info.ok());
     if (!outbound.ok()) {
+        // No route to 8.8.8.8 on the host: every path reports the connect's error.
         EXPECT_EQ(info.error().text(), outbound.error().text());
+        ASSERT_FALSE(gw.ok());
+        EXPECT_EQ(gw.error().text(), outbound.error().text());
         return;
     }
-    EXPECT_EQ(info->IP, *outbound);
+    Result<std::vector<platform::NetworkInterface>> list = platform::listNetworkInterfaces();
+    ASSERT_TRUE(list.ok()) << list.error().text();
+    const platform::NetworkInterface* holder = platform::interfaceHolding(*list, *outbound);
+    ASSERT_NE(holder, nullptr) << outbound->toString();
     std::cout << "outbound " << info->IP.toString() << "/" << info->MaskBits << " "
-              << info->HardwareAddr << "\n";
-    bool held = false;
-    for (const NetInterface& i : *list) {
-        for (const InterfaceAddress& a : i.addresses) {
-            held = held || a.ip == *outbound;
-        }
-    }
-    if (held) {
-        EXPECT_GT(info->MaskBits, 0);
-        EXPECT_LE(info->MaskBits, 32);
+              << info->HardwareAddr << " on " << holder->name << "\n";
+    EXPECT_EQ(info->IP, *outbound);
+    EXPECT_EQ(info->HardwareAddr,
+              std::string(trimSpace(hostFile("/sys/class/net/" + holder->name + "/address"))));
+    // Linux keeps its IPv4 addresses in no text file, so the prefix length is checked for
+    // its range only.
+    EXPECT_GT(info->MaskBits, 0);
+    EXPECT_LE(info->MaskBits, 32);
+
+    // The gateway: the host's lowest-metric default route of the holder's interface.
+    const std::vector<IPAddress> hostGateways = platform::defaultGatewaysOf(
+        platform::parseProcNetRoute(hostFile("/proc/net/route")), holder->name);
+    if (hostGateways.empty()) {
+        ASSERT_FALSE(gw.ok());
+        EXPECT_EQ(gw.error().text(), "adapter has no gateway");
+    } else {
+        ASSERT_TRUE(gw.ok()) << gw.error().text();
+        std::cout << "gateway from GetAdaptersAddresses: " << gw->toString() << "\n";
+        EXPECT_EQ(*gw, hostGateways.front());
     }
 }
 
-TEST(WMI, DNSServersOfTheAdapters) {
+TEST(WMI, DNSServersAreTheHostResolvers) {
     std::vector<DNSServer> servers = ListDNSServers();
     std::cout << "DNS servers from WMI:";
-    for (std::size_t i = 0; i < servers.size(); ++i) {
-        std::cout << " " << servers[i].Address;
-        EXPECT_FALSE(servers[i].Alive);
-        EXPECT_FALSE(servers[i].Address.empty());
-        for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_NE(servers[i].Address, servers[j].Address);
-        }
+    std::vector<std::string> addresses;
+    for (const DNSServer& server : servers) {
+        std::cout << " " << server.Address;
+        EXPECT_FALSE(server.Alive);
+        addresses.push_back(server.Address);
     }
     std::cout << "\n";
+    // Wine's adapters carry the servers of the host's resolv.conf, in its order; the list
+    // names each once.
+    std::vector<DNSServer> expected;
+    appendDNSServers(expected, parseResolvConfNameservers(hostFile("/etc/resolv.conf")));
+    std::vector<std::string> expectedAddresses;
+    for (const DNSServer& server : expected) {
+        expectedAddresses.push_back(server.Address);
+    }
+    EXPECT_EQ(addresses, expectedAddresses);
 }
 
 TEST(Winsock, LoopbackProbes) {
@@ -104,11 +199,30 @@ TEST(Winsock, LoopbackProbes) {
     EXPECT_TRUE(hosts[1].Success);
 }
 
-TEST_F(StandInTools, ConnectionKindAsksPowerShellForTheWiredAdapter) {
+TEST_F(StandInTools, ConnectionKindIsTheHosts) {
     standins.out("powershell", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
     standins.out("netsh", test::readFixture("netsh_wlan_one.txt"));
-    ConnectionInfo c = DetectConnectionType();
+    ConnectionInfo c;
+    auto host = steadyHost([&] { c = DetectConnectionType(); });
+    if (!host) {
+        GTEST_SKIP() << "the host's interfaces kept changing";
+    }
     std::cout << "connection " << connectionTypeText(c.Type) << " (" << c.Interface << ")\n";
+    // The Windows rule on the host's interfaces: Wine lists them under their Linux names,
+    // in index order, with their working state.
+    std::vector<platform::NetworkInterface> hostTable;
+    for (const HostInterface& h : *host) {
+        platform::NetworkInterface n;
+        n.name = h.name;
+        n.up = h.up;
+        n.loopback = h.loopback;
+        hostTable.push_back(n);
+    }
+    const ConnectionChoice expected = chooseConnection(hostTable, &interfaceKind);
+    EXPECT_EQ(c.Type, expected.type);
+    EXPECT_EQ(c.Interface, expected.interfaceName);
+    // The link details come from the stand-ins: the host's own speed is not what Wine's
+    // PowerShell would print, and the host has no Wi-Fi for netsh to report.
     Calls log = standins.commandLines();
     if (c.Type == ConnectionType::Ethernet) {
         EXPECT_EQ(c.LinkSpeed, "1 Gbps");
@@ -122,6 +236,9 @@ TEST_F(StandInTools, ConnectionKindAsksPowerShellForTheWiredAdapter) {
         EXPECT_EQ(log[0][0], "netsh");
     } else {
         EXPECT_TRUE(log.empty());
+    }
+    for (const kv::testsupport::StandinCall& call : standins.calls()) {
+        EXPECT_EQ(call.window, "hidden") << call.tool;
     }
 }
 

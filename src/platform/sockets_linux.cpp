@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/socket_address.h"
-#include "netdiag/sockets.h"
+#include "platform/sockets.h"
 
-namespace kv::netdiag {
+namespace kv::platform {
 
 namespace {
 
@@ -120,4 +120,4 @@ Status resolveHost(std::string_view host) {
     return {};
 }
 
-}  // namespace kv::netdiag
+}  // namespace kv::platform

@@ -1,32 +1,18 @@
-// Winsock side of the network operations. Winsock is started once per process and left
-// running; every socket is closed on every way out.
+// Winsock side of the socket calls; every socket is closed on every way out.
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <mutex>
 #include <string>
 
 #include "common/socket_address.h"
-#include "netdiag/sockets.h"
+#include "platform/sockets.h"
 #include "platform/windows_text.h"
+#include "platform/winsock_windows.h"
 
-namespace kv::netdiag {
+namespace kv::platform {
 
 namespace {
-
-Status startWinsock() {
-    static std::once_flag once;
-    static int startError = 0;
-    std::call_once(once, [] {
-        WSADATA data;
-        startError = ::WSAStartup(MAKEWORD(2, 2), &data);
-    });
-    if (startError != 0) {
-        return Error("WSAStartup: " + platform::windowsErrorText(static_cast<DWORD>(startError)));
-    }
-    return {};
-}
 
 class SocketCloser {
   public:
@@ -53,7 +39,7 @@ std::string endpointText(std::string_view host, std::string_view port) {
 
 Error socketError(std::string_view what, std::string_view host, std::string_view port) {
     return Error("dial udp " + endpointText(host, port) + ": " + std::string(what) + ": " +
-                 platform::windowsErrorText(static_cast<DWORD>(::WSAGetLastError())));
+                 windowsErrorText(static_cast<DWORD>(::WSAGetLastError())));
 }
 
 template <class Use>
@@ -61,8 +47,8 @@ Status connectUdp(std::string_view host, std::string_view port, Use use) {
     if (Status st = startWinsock(); !st) {
         return st;
     }
-    std::wstring hostW = platform::toWide(host);
-    std::wstring portW = platform::toWide(port);
+    std::wstring hostW = toWide(host);
+    std::wstring portW = toWide(port);
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
@@ -124,17 +110,17 @@ Status resolveHost(std::string_view host) {
     if (Status st = startWinsock(); !st) {
         return st;
     }
-    std::wstring hostW = platform::toWide(host);
+    std::wstring hostW = toWide(host);
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     ADDRINFOW* list = nullptr;
     if (::GetAddrInfoW(hostW.c_str(), nullptr, &hints, &list) != 0) {
         return Error("lookup " + std::string(host) + ": " +
-                     platform::windowsErrorText(static_cast<DWORD>(::WSAGetLastError())));
+                     windowsErrorText(static_cast<DWORD>(::WSAGetLastError())));
     }
     ::FreeAddrInfoW(list);
     return {};
 }
 
-}  // namespace kv::netdiag
+}  // namespace kv::platform

@@ -1,5 +1,5 @@
 #pragma once
-// The socket and resolver calls of the network operations (sockets_linux.cpp,
+// The socket and resolver calls of the network facts (sockets_linux.cpp,
 // sockets_windows.cpp). A UDP connect only makes the system choose a route and a local
 // address; no datagram is sent.
 
@@ -8,7 +8,7 @@
 #include "common/error.h"
 #include "common/ip_address.h"
 
-namespace kv::netdiag {
+namespace kv::platform {
 
 // Connects a UDP socket to host:port, allowing at most two seconds, and returns the
 // local address the system chose. The socket is closed on every way out.
@@ -20,4 +20,4 @@ Status udpConnect(std::string_view host, std::string_view port);
 // Resolves a host name with the system resolver (any number of addresses is success).
 Status resolveHost(std::string_view host);
 
-}  // namespace kv::netdiag
+}  // namespace kv::platform
