@@ -145,6 +145,27 @@ std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep)
     }
 }
 
+std::string_view shortEscape(char32_t r) {
+    switch (r) {
+        case '\a':
+            return "\\a";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        case '\v':
+            return "\\v";
+        default:
+            return {};
+    }
+}
+
 std::string quote(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
@@ -164,41 +185,17 @@ std::string quote(std::string_view s) {
             out += static_cast<char>(r);
         } else if (printableRune(r)) {
             out.append(s.substr(i, d.length));
+        } else if (const std::string_view e = shortEscape(r); !e.empty()) {
+            out += e;
+        } else if (r < 0x80) {
+            out += "\\x";
+            appendHex(out, r, 2);
+        } else if (r < 0x10000) {
+            out += "\\u";
+            appendHex(out, r, 4);
         } else {
-            switch (r) {
-                case '\a':
-                    out += "\\a";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\v':
-                    out += "\\v";
-                    break;
-                default:
-                    if (r < 0x80) {
-                        out += "\\x";
-                        appendHex(out, r, 2);
-                    } else if (r < 0x10000) {
-                        out += "\\u";
-                        appendHex(out, r, 4);
-                    } else {
-                        out += "\\U";
-                        appendHex(out, r, 8);
-                    }
-            }
+            out += "\\U";
+            appendHex(out, r, 8);
         }
         i += d.length;
     }

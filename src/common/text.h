@@ -26,6 +26,10 @@ std::vector<std::string_view> splitLines(std::string_view s);
 // Splits at every occurrence of `sep` (like strings.Split: n separators give n+1 parts).
 std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep);
 
+// The two-character backslash escape of \a, \b, \f, \n, \r, \t and \v; empty for any
+// other character.
+std::string_view shortEscape(char32_t r);
+
 // Double-quoted text with backslash escapes for the quote, the backslash and characters
 // that are not printable; bytes that are not valid UTF-8 appear as \xNN.
 std::string quote(std::string_view s);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/json_string.h"
 #include "common/utf8.h"
 
 namespace kv::discovery {
@@ -115,57 +116,6 @@ void printCDP(std::string& out, const CDPData& d) {
 
 // ---- JSON ----
 
-// A JSON text: standard escapes, "<", ">" and "&" as \u escapes, invalid UTF-8 as
-// U+FFFD.
-void appendJSONString(std::string& out, std::string_view s) {
-    static constexpr char hex[] = "0123456789abcdef";
-    const std::string text = kv::repairUtf8(s);
-    out.push_back('"');
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '<':
-            case '>':
-            case '&':
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0x0f]);
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out.push_back(hex[c >> 4]);
-                    out.push_back(hex[c & 0x0f]);
-                } else {
-                    out.push_back(ch);
-                }
-                break;
-        }
-    }
-    out.push_back('"');
-}
-
 // Writes an object member by member with the two-blank indent; members are only
 // written when the caller decides they are not empty.
 class JSONObject {
@@ -174,7 +124,7 @@ class JSONObject {
 
     void text(std::string_view name, std::string_view value) {
         if (!value.empty()) {
-            appendJSONString(key(name), value);
+            kv::appendJsonString(key(name), value);
         }
     }
     void integer(std::string_view name, long long value) {
@@ -217,7 +167,7 @@ class JSONObject {
     std::string& key(std::string_view name) {
         out_ += members_++ == 0 ? "\n" : ",\n";
         indent(level_ + 1);
-        appendJSONString(out_, name);
+        kv::appendJsonString(out_, name);
         out_ += ": ";
         return out_;
     }

@@ -1,21 +1,13 @@
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "common/json_string.h"
 #include "common/text.h"
-#include "common/utf8.h"
 #include "logging/record.h"
 
 namespace kv::logging {
 
 namespace {
-
-// A JSON string: invalid bytes replaced one by one with U+FFFD, then nlohmann's
-// standard escapes.
-std::string jsonString(std::string_view s) {
-    return nlohmann::json(kv::repairUtf8(s))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // Numbers in plain decimal form between 1e-6 and 1e21, exponent form outside it
 // ("1e-7", "1e+21").
@@ -46,7 +38,7 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
         std::string& out;
         std::string& err;
         bool operator()(const std::string& s) const {
-            out += jsonString(s);
+            kv::appendJsonString(out, s);
             return true;
         }
         bool operator()(bool b) const {
@@ -75,7 +67,7 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
                 if (i > 0) {
                     out += ',';
                 }
-                out += jsonString(list[i]);
+                kv::appendJsonString(out, list[i]);
             }
             out += ']';
             return true;
@@ -86,31 +78,6 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
         }
     };
     return std::visit(Visitor{out, err}, v.data());
-}
-
-// "<", ">" and "&" only occur inside strings in the encoded object, so the whole line
-// can be walked; U+2028 and U+2029 are escaped as well, as JSON for script contexts
-// needs.
-std::string escapeForHtml(std::string_view encoded) {
-    std::string out;
-    out.reserve(encoded.size() + 16);
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        const char c = encoded[i];
-        if (c == '<') {
-            out += "\\u003c";
-        } else if (c == '>') {
-            out += "\\u003e";
-        } else if (c == '&') {
-            out += "\\u0026";
-        } else if (c == '\xE2' && i + 2 < encoded.size() && encoded[i + 1] == '\x80' &&
-                   (encoded[i + 2] == '\xA8' || encoded[i + 2] == '\xA9')) {
-            out += encoded[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string plainField(const Record& record, const std::string& name) {
@@ -129,14 +96,14 @@ kv::Result<std::string> encodeJsonRecord(const Record& record) {
             out += ',';
         }
         first = false;
-        out += jsonString(name);
+        kv::appendJsonString(out, name);
         out += ':';
         if (!appendValue(out, value, err)) {
             return kv::Error(err);
         }
     }
     out += '}';
-    return escapeForHtml(out);
+    return out;
 }
 
 std::string formatJsonLine(const Record& record) {

@@ -47,6 +47,7 @@ TEST(TextTest, QuoteEscapes) {
         {R"(C:\ProgramData\x)", R"("C:\\ProgramData\\x")"},
         {"say \"hi\"\n", R"("say \"hi\"\n")"},
         {"tab\there", R"("tab\there")"},
+        {"\a\b\f\r\v", R"("\a\b\f\r\v")"},
         {"\x01", R"("\x01")"},
         {"\x7f", R"("\x7f")"},
         {"čeština — ok", "\"čeština — ok\""},

@@ -132,6 +132,7 @@ TEST(Report, JSONTextEscapes) {
          "a\xef\xbf\xbd\""},
         {"\xc3\xa9\xe2\x82\xac", "\"\xc3\xa9\xe2\x82\xac\""},  // valid UTF-8 stays
         {"\x7f", "\"\x7f\""},
+        {"line\xe2\x80\xa8para\xe2\x80\xa9", "\"line\\u2028para\\u2029\""},
     };
     for (const Case& c : cases) {
         OutputData d;
