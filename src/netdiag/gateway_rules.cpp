@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "common/text.h"
 #include "netdiag/line_scan.h"
@@ -64,17 +65,24 @@ Result<IPAddress> gatewayFromIpconfig(std::string_view output, const IPAddress& 
     const std::string outboundText = outbound.toString();
     bool inAdapterBlock = false;
     bool foundOutbound = false;
+    // ipconfig prints an empty line after every adapter header; that one line belongs to
+    // the block and does not close it.
+    bool afterHeader = false;
     std::optional<IPAddress> gateway;
     Status scan = scanLines(output, [&](std::string_view raw) {
         std::string_view line = trimSpace(raw);
+        const bool headerBefore = std::exchange(afterHeader, false);
         if (line.empty()) {
-            inAdapterBlock = false;
-            foundOutbound = false;
+            if (!headerBefore) {
+                inAdapterBlock = false;
+                foundOutbound = false;
+            }
             return true;
         }
         if (line.back() == ':' && !contains(line, "IPv4")) {
             inAdapterBlock = true;
             foundOutbound = false;
+            afterHeader = true;
             return true;
         }
         if (!inAdapterBlock) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "fixture.h"
 #include "netdiag/gateway_rules.h"
 #include "netdiag/line_scan.h"
@@ -154,6 +155,25 @@ TEST(Ipconfig, GatewayLabelsInNineLanguages) {
     EXPECT_FALSE(lineMatchesGateway("Gateway . . . : 10.0.0.1"));
 }
 
+// The output with "corp.example.com" after the colon of every DNS suffix line.
+std::string withDnsSuffix(const std::string& output) {
+    std::string out;
+    for (std::string_view line : splitAll(output, "\n")) {
+        std::string_view text = line;
+        const bool cr = text.ends_with('\r');
+        if (cr) {
+            text.remove_suffix(1);
+        }
+        out += text;
+        if (text.find("DNS") != std::string_view::npos && text.ends_with(':')) {
+            out += " corp.example.com";
+        }
+        out += cr ? "\r\n" : "\n";
+    }
+    out.pop_back();  // the split gives one part more than there are line feeds
+    return out;
+}
+
 TEST(Ipconfig, CapturedOutputs) {
     struct Case {
         const char* fixture;
@@ -171,19 +191,23 @@ TEST(Ipconfig, CapturedOutputs) {
         {"ipconfig_hu.txt", "192.168.10.7", "192.168.10.254"},
         {"ipconfig_fr.txt", "10.20.30.40", "10.20.30.254"},
         {"ipconfig_es.txt", "172.16.5.9", "172.16.0.1"},
-        // The header's empty line clears the block and no line ending with ":" opens it
-        // again, so the gateway is not taken.
-        {"ipconfig_suffix_set.txt", "10.0.0.15", nullptr},
+        // A DNS suffix is set, so no line ending with ":" follows the header's empty line:
+        // that empty line belongs to the block, and the gateway is found.
+        {"ipconfig_suffix_set.txt", "10.0.0.15", "10.0.0.1"},
     };
     for (const Case& c : cases) {
-        std::string out = test::readFixture(c.fixture);
-        Result<IPAddress> gw = gatewayFromIpconfig(out, ip(c.outbound));
-        if (c.gateway == nullptr) {
-            ASSERT_FALSE(gw.ok()) << c.fixture << " " << c.outbound;
-            EXPECT_EQ(gw.error().text(), "default gateway not found");
-        } else {
-            ASSERT_TRUE(gw.ok()) << c.fixture << " " << c.outbound << ": " << gw.error().text();
-            EXPECT_EQ(gw->toString(), c.gateway) << c.fixture;
+        // As printed, and with a DNS suffix on every adapter: then no line ending with ":"
+        // follows the header's empty line, and only the block rule keeps it open.
+        const std::string printed = test::readFixture(c.fixture);
+        for (const std::string& out : {printed, withDnsSuffix(printed)}) {
+            Result<IPAddress> gw = gatewayFromIpconfig(out, ip(c.outbound));
+            if (c.gateway == nullptr) {
+                ASSERT_FALSE(gw.ok()) << c.fixture << " " << c.outbound;
+                EXPECT_EQ(gw.error().text(), "default gateway not found");
+            } else {
+                ASSERT_TRUE(gw.ok()) << c.fixture << " " << c.outbound << ": " << gw.error().text();
+                EXPECT_EQ(gw->toString(), c.gateway) << c.fixture;
+            }
         }
     }
 }
@@ -200,9 +224,14 @@ TEST(Ipconfig, BlockRules) {
          "A:\n IPv4 . : 10.0.0.15\n Default Gateway . : 10.0.0.254\n\n"
          "B:\n IPv4 . : 10.0.0.1\n Default Gateway . : 10.0.0.99\n",
          "10.0.0.1", "10.0.0.254"},
-        {"an empty line between header and address clears the block",
+        {"the empty line right after the header belongs to the block",
          "Ethernet adapter X:\n\n IPv4 . : 10.0.0.15\n Default Gateway . : 10.0.0.1\n", "10.0.0.15",
-         nullptr},
+         "10.0.0.1"},
+        {"a second empty line after the header clears the block",
+         "Ethernet adapter X:\n\n\n IPv4 . : 10.0.0.15\n Default Gateway . : 10.0.0.1\n",
+         "10.0.0.15", nullptr},
+        {"an empty line after the address line clears the block",
+         "X:\n\n IPv4 . : 10.0.0.15\n\n Default Gateway . : 10.0.0.1\n", "10.0.0.15", nullptr},
         {"an empty line between address and gateway clears the block",
          "X:\n IPv4 . : 10.0.0.15\n\n Default Gateway . : 10.0.0.1\n", "10.0.0.15", nullptr},
         {"gateway before the address line is not taken",
