@@ -67,10 +67,7 @@ std::string firstIPv4(const std::string& host) {
 
 }  // namespace
 
-Result<std::string> DomainControllerHost(std::string_view domain) {
-    if (domain.empty()) {
-        return emptyDomainError();
-    }
+Result<std::string> lookupDomainControllerHost(std::string_view domain) {
     Result<SrvRecord> rec = lookupDCRecord(domain);
     if (!rec) {
         return rec.error();
@@ -82,10 +79,7 @@ Result<std::string> DomainControllerHost(std::string_view domain) {
     return rec->target;
 }
 
-Result<std::string> DomainControllerFQDN(std::string_view domain) {
-    if (domain.empty()) {
-        return emptyDomainError();
-    }
+Result<std::string> lookupDomainControllerFQDN(std::string_view domain) {
     Result<SrvRecord> rec = lookupDCRecord(domain);
     if (!rec) {
         if (rec.error().has(kDCNotParsed)) {

@@ -22,10 +22,7 @@ Result<std::string> runNltest(std::string_view domain) {
 
 }  // namespace
 
-Result<std::string> DomainControllerHost(std::string_view domain) {
-    if (domain.empty()) {
-        return emptyDomainError();
-    }
+Result<std::string> lookupDomainControllerHost(std::string_view domain) {
     Result<std::string> out = runNltest(domain);
     if (!out) {
         return out.error();
@@ -33,10 +30,7 @@ Result<std::string> DomainControllerHost(std::string_view domain) {
     return dcHostFromNltest(*out);
 }
 
-Result<std::string> DomainControllerFQDN(std::string_view domain) {
-    if (domain.empty()) {
-        return emptyDomainError();
-    }
+Result<std::string> lookupDomainControllerFQDN(std::string_view domain) {
     Result<std::string> out = runNltest(domain);
     if (!out) {
         return out.error();

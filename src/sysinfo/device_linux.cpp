@@ -14,6 +14,8 @@
 #include "common/text.h"
 #include "platform/tool.h"
 #include "sysinfo/device.h"
+#include "sysinfo/device_platform.h"
+#include "sysinfo/device_rules.h"
 
 namespace kv::sysinfo {
 
@@ -79,27 +81,25 @@ bool isAzureADJoined() {
     return false;
 }
 
-std::pair<DeviceInfo, Status> GetDeviceInfo() {
+DeviceInfo readDeviceFacts() {
     DeviceInfo info;
     info.Hostname = hostName();
     info.WindowsVersion = readWindowsVersion();
     info.Manufacturer = dmiValue("sys_vendor");
     info.Model = dmiValue("product_name");
     info.SerialNumber = dmiValue("product_serial");
-    applyDevicePlaceholders(info);
-    return {info, Status()};
+    return info;
 }
 
 // The user as the password database names them: a domain user resolved through SSSD
 // already carries the domain in the configured name form, a local user does not.
 // DomainJoined and DomainName describe the machine's realm join.
-IdentityInfo GetIdentityInfo() {
+IdentityInfo readIdentityFacts() {
     IdentityInfo info;
     info.LoggedInUser = userName();
     std::string realm = joinedRealm();
     info.DomainJoined = !realm.empty();
     info.DomainName = realm;
-    info.AzureADJoined = isAzureADJoined();
     return info;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/windows_text.h"
 #include "platform/wmi.h"
 #include "sysinfo/device.h"
+#include "sysinfo/device_platform.h"
+#include "sysinfo/device_rules.h"
 
 namespace kv::sysinfo {
 
@@ -155,7 +157,7 @@ bool isAzureADJoined() {
     return parseAzureAdJoined(run.output.out);
 }
 
-std::pair<DeviceInfo, Status> GetDeviceInfo() {
+DeviceInfo readDeviceFacts() {
     DeviceInfo info;
     info.Hostname = physicalDnsHostName();
     info.WindowsVersion = readWindowsVersion();
@@ -169,11 +171,10 @@ std::pair<DeviceInfo, Status> GetDeviceInfo() {
     if (platform::queryWMI("SELECT SerialNumber FROM Win32_BIOS", bios).ok() && !bios.empty()) {
         info.SerialNumber = bios[0].SerialNumber;
     }
-    applyDevicePlaceholders(info);
-    return {info, Status()};
+    return info;
 }
 
-IdentityInfo GetIdentityInfo() {
+IdentityInfo readIdentityFacts() {
     IdentityInfo info =
         identityFromEnvironment(environmentValue(L"USERNAME"), environmentValue(L"USERDOMAIN"),
                                 environmentValue(L"COMPUTERNAME"));
@@ -184,7 +185,6 @@ IdentityInfo GetIdentityInfo() {
             info.DomainName = rows[0].Domain;
         }
     }
-    info.AzureADJoined = isAzureADJoined();
     return info;
 }
 

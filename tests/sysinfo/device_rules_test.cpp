@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sysinfo/device.h"
+#include "sysinfo/device_rules.h"
 
 namespace kv::sysinfo {
 namespace {
