@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "ui/eliding_label.h"
+#include "ui/i18n.h"
 #include "ui/theme_icons.h"
+#include "ui/window_language.h"
 
 namespace kv::ui {
 
@@ -17,10 +19,9 @@ QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w) {
     button->setObjectName("copyButton");
     button->setIcon(copyIcon());
     button->setFlat(true);  // the subtle style of secondary actions
-    button->setToolTip(QObject::tr("Copy"));
+    button->setToolTip(QString::fromStdString(tr(windowLanguage(w), "copy_tooltip")));
     button->setCursor(Qt::PointingHandCursor);
-    // Qt has one clipboard per application; the window is where the button lives.
-    static_cast<void>(w);
+    // Qt has one clipboard per application; the window gives the button its language.
     QObject::connect(button, &QPushButton::clicked, button, [button, getText] {
         QApplication::clipboard()->setText(QString::fromStdString(getText()));
         button->setIcon(confirmIcon());

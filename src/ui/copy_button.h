@@ -13,7 +13,8 @@ inline constexpr int kConfirmIconMillis = 1000;
 
 // A text-less button with the copy icon. Each tap puts getText() — called at the moment
 // of the tap — on the clipboard, shows the confirm icon and switches back to the copy
-// icon one second later. `w` is the window whose clipboard is used.
+// icon one second later. `w` is the window whose clipboard is used; its language
+// (window_language.h) gives the button's tooltip.
 QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w);
 
 // A row: caption label, value label (monospace when `mono`), copy button for the value.

@@ -21,7 +21,7 @@ QWidget* NewDeviceInfoPanel(const std::string& lang, kv::logging::Logger& logger
     auto* layout = new QVBoxLayout(rows);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    for (const DeviceRow& row : deviceRows(info, lang, KELVORA_OS_CAPTION_KEY)) {
+    for (const DeviceRow& row : deviceRows(info, lang, std::string(osCaptionKey()))) {
         layout->addWidget(infoRow(row.caption, row.value, row.mono, w));
     }
     return newCard(QString::fromStdString(tr(lang, "device_title")), rows);

@@ -10,9 +10,10 @@ namespace {
 
 using TextMap = std::map<std::string, std::string, std::less<>>;
 
-// The catalog in catalog order. The last row is only looked up by the builds whose
-// device card shows an operating system other than Windows.
-constexpr std::array<CatalogEntry, 133> kCatalog = {{
+// The catalog in catalog order. The last two rows come after the described catalog:
+// the caption of the builds whose device card shows an operating system other than
+// Windows, and the copy button's tooltip.
+constexpr std::array<CatalogEntry, 134> kCatalog = {{
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
     {"device_hostname_key", "Hostname:", "Počítač:"},
@@ -151,6 +152,7 @@ constexpr std::array<CatalogEntry, 133> kCatalog = {{
     {"status_fair", "Fair", "zvýšená odezva"},
     {"status_poor", "Poor", "špatné"},
     {"device_os_key", "Operating system:", "Operační systém:"},
+    {"copy_tooltip", "Copy", "Kopírovat"},
 }};
 
 struct Translations {

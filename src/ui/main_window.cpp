@@ -12,6 +12,7 @@
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/support_panel.h"
+#include "ui/window_language.h"
 
 namespace kv::ui {
 
@@ -60,6 +61,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     window->setObjectName("mainWindow");
     window->setWindowTitle(QString::fromStdString(tr(lang, "app_title")));
     window->setWindowIcon(AppIcon());
+    setWindowLanguage(*window, lang);
 
     QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
     QWidget* support = NewSupportPanel(cfg, lang, logger, window.get());

@@ -10,6 +10,12 @@ add_custom_command(
     DEPENDS "${_icon_ico}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
     COMMENT "Embedding the application icon")
 
+if(WIN32)
+    set(_ui_platform_sources device_rows_windows.cpp)
+else()
+    set(_ui_platform_sources device_rows_linux.cpp)
+endif()
+
 kelvora_library(kv_ui
     SOURCES
         card.cpp
@@ -17,16 +23,12 @@ kelvora_library(kv_ui
         eliding_label.cpp
         theme_icons.cpp
         device_rows.cpp
+        ${_ui_platform_sources}
         deviceinfo_panel.cpp
         support_panel.cpp
         diagnostics_panel.cpp
         icon_resource.cpp
         main_window.cpp
+        window_language.cpp
         "${_icon_cpp}"
     LIBS Qt6::Widgets kv_catalog kv_config kv_logging kv_sysinfo)
-
-if(WIN32)
-    target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_windows_key")
-else()
-    target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_os_key")
-endif()

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/theme_icons.h"
+#include "ui/window_language.h"
 
 namespace kv::ui {
 namespace {
@@ -38,6 +39,22 @@ TEST(CopyButtonTest, TapCopiesTheTextOfTheMomentAndConfirmsForOneSecond) {
     EXPECT_TRUE(showsConfirmIcon(*button));
     QTest::qWait(kConfirmIconMillis / 2 + 150);
     EXPECT_TRUE(showsCopyIcon(*button));
+}
+
+TEST(CopyButtonTest, TooltipInTheWindowsLanguage) {
+    const struct {
+        const char* lang;  // nullptr: no language set on the window
+        const char* tooltip;
+    } cases[] = {{"en", "Copy"}, {"cs", "Kop\u00edrovat"}, {nullptr, "Copy"}};
+    for (const auto& c : cases) {
+        QWidget window;
+        if (c.lang != nullptr) {
+            setWindowLanguage(window, c.lang);
+        }
+        std::unique_ptr<QPushButton> button(
+            newCopyButton([] { return std::string("x"); }, &window));
+        EXPECT_EQ(button->toolTip().toStdString(), c.tooltip) << (c.lang ? c.lang : "none");
+    }
 }
 
 TEST(CopyButtonTest, TwoQuickTapsReturnToCopyIconOneSecondAfterTheFirst) {

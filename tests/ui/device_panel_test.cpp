@@ -58,6 +58,13 @@ TEST(DevicePanelTest, ShowsThisMachineAndEachButtonCopiesItsRow) {
     EXPECT_EQ(values[0]->text().toStdString(), info.Hostname);
     EXPECT_FALSE(info.Hostname.empty()) << "this machine has a host name";
     EXPECT_EQ(values[1]->text().toStdString(), info.WindowsVersion);
+    auto captions = panel->findChildren<QLabel*>("caption");
+    ASSERT_EQ(captions.size(), 5);
+#ifdef _WIN32
+    EXPECT_EQ(captions[1]->text().toStdString(), "Windows:");
+#else
+    EXPECT_EQ(captions[1]->text().toStdString(), "Operating system:");
+#endif
     for (int i = 0; i < 5; ++i) {
         QApplication::clipboard()->setText("sentinel");
         QTest::mouseClick(buttons[i], Qt::LeftButton);

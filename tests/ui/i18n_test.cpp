@@ -48,6 +48,8 @@ TEST(TrTest, ExactTexts) {
          "Nebyly nalezeny \u017e\u00e1dn\u00e9 s\u00ed\u0165ov\u00e9 adapt\u00e9ry."},
         {"en", "device_os_key", "Operating system:"},
         {"cs", "device_os_key", "Opera\u010dn\u00ed syst\u00e9m:"},
+        {"en", "copy_tooltip", "Copy"},
+        {"cs", "copy_tooltip", "Kop\u00edrovat"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tr(c.lang, c.key), c.want) << c.lang << " " << c.key;
@@ -70,7 +72,7 @@ TEST(TrTest, Fallbacks) {
 
 TEST(CatalogTest, OrderAndPositions) {
     const auto entries = catalogEntries();
-    ASSERT_EQ(entries.size(), 133u);
+    ASSERT_EQ(entries.size(), 134u);
     struct Pos {
         std::size_t index;  // zero-based
         std::string key;
@@ -78,7 +80,7 @@ TEST(CatalogTest, OrderAndPositions) {
     const Pos positions[] = {
         {0, "app_title"},        {1, "device_title"},       {39, "diag_dns_servers_prefix"},
         {42, "hwconfig_button"}, {101, "netconfig_button"}, {125, "netconfig_none"},
-        {131, "status_poor"},    {132, "device_os_key"},
+        {131, "status_poor"},    {132, "device_os_key"},    {133, "copy_tooltip"},
     };
     for (const Pos& p : positions) {
         EXPECT_EQ(entries[p.index].key, p.key) << "position " << p.index;

@@ -15,12 +15,12 @@ namespace {
 
 TEST(MainWindowTest, TitleButtonAndCardsFollowTheLanguage) {
     struct Case {
-        std::string configured, button, deviceTitle;
+        std::string configured, button, deviceTitle, copyTooltip;
     } cases[] = {
-        {"en", "Show Configuration", "Device Information"},
-        {"cz", "Zobrazit konfiguraci", "Informace o zařízení"},
-        {"cs_CZ", "Zobrazit konfiguraci", "Informace o zařízení"},
-        {"CS", "Show Configuration", "Device Information"},
+        {"en", "Show Configuration", "Device Information", "Copy"},
+        {"cz", "Zobrazit konfiguraci", "Informace o zařízení", "Kopírovat"},
+        {"cs_CZ", "Zobrazit konfiguraci", "Informace o zařízení", "Kopírovat"},
+        {"CS", "Show Configuration", "Device Information", "Copy"},
     };
     for (const auto& c : cases) {
         testing::FileLogger log;
@@ -38,6 +38,11 @@ TEST(MainWindowTest, TitleButtonAndCardsFollowTheLanguage) {
         }
         EXPECT_EQ(titles.size(), 3);
         EXPECT_TRUE(titles.contains(QString::fromStdString(c.deviceTitle))) << c.configured;
+        const auto copyButtons = window->findChildren<QPushButton*>("copyButton");
+        EXPECT_FALSE(copyButtons.isEmpty());
+        for (auto* copy : copyButtons) {
+            EXPECT_EQ(copy->toolTip().toStdString(), c.copyTooltip) << c.configured;
+        }
     }
 }
 
