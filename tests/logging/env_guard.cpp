@@ -1,11 +1,6 @@
 #include "logging/env_guard.h"
 
-#include <atomic>
-#include <chrono>
-#include <fstream>
-#include <sstream>
-
-#include "common/environment.h"
+#include <string>
 
 namespace kv::logging::testing {
 
@@ -16,64 +11,18 @@ EnvGuard::EnvGuard(std::span<const std::string_view> names) {
 }
 
 EnvGuard::~EnvGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        if (it->second.empty()) {
-            unsetEnv(it->first);
-        } else {
-            setEnv(it->first, it->second);
-        }
+    while (!changes_.empty()) {
+        changes_.pop_back();
     }
-}
-
-void EnvGuard::remember(std::string_view name) {
-    for (const auto& s : saved_) {
-        if (s.first == name) {
-            return;
-        }
-    }
-    saved_.emplace_back(std::string(name), getEnv(name));
 }
 
 void EnvGuard::set(std::string_view name, std::string_view value) {
-    remember(name);
-    setEnv(name, value);
+    changes_.push_back(
+        std::make_unique<testsupport::ScopedEnv>(std::string(name), std::string(value)));
 }
 
 void EnvGuard::unset(std::string_view name) {
-    remember(name);
-    unsetEnv(name);
-}
-
-ScratchDir::ScratchDir() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("kvlog-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string ScratchDir::str(std::string_view child) const {
-    std::filesystem::path p = child.empty() ? path_ : path_ / std::filesystem::path(child);
-    p.make_preferred();
-    const std::u8string u8 = p.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
-std::string ScratchDir::makeFile(std::string_view name, std::string_view content) const {
-    std::ofstream(path_ / std::filesystem::path(name), std::ios::binary) << content;
-    return str(name);
-}
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    changes_.push_back(std::make_unique<testsupport::ScopedEnv>(std::string(name), std::nullopt));
 }
 
 bool hasStandardLogPrefix(std::string_view line) {

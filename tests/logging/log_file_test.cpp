@@ -28,7 +28,7 @@ TEST(LogFileTest, CreatesMissingFoldersAndWritesBytesUnchanged) {
 
 TEST(LogFileTest, AppendsToAnExistingFileAndNeverTruncates) {
     testing::ScratchDir dir;
-    const std::string path = dir.makeFile("app.log", "earlier line\n");
+    const std::string path = dir.write("app.log", "earlier line\n");
     for (const char* line : {"first\n", "second\n"}) {
         auto opened = tryOpenLogFile(path);
         ASSERT_TRUE(opened.ok()) << opened.error().text();
@@ -57,7 +57,7 @@ TEST(LogFileTest, FolderUnderARegularFileFailsWithCreateLogDir) {
     for (const char* name : {"blocker", "100%w"}) {
         SCOPED_TRACE(name);
         testing::ScratchDir dir;
-        const std::string blocker = dir.makeFile(name);
+        const std::string blocker = dir.write(name, "x");
         const std::string logDir = blocker + nativePathStyle().separator + "logs";
         const std::string path = logDir + nativePathStyle().separator + "app.log";
         auto opened = tryOpenLogFile(path);

@@ -279,7 +279,7 @@ TEST(LoggerFromEnvTest, JsonFileFromVariables) {
 TEST(LoggerFromEnvTest, FallbackNoteGoesToStandardErrorAsOneStandardLogLine) {
     testing::EnvGuard env(testing::kLoggerVariables);
     testing::ScratchDir dir;
-    const std::string blocker = dir.makeFile("readonly");
+    const std::string blocker = dir.write("readonly", "x");
     const char sep = nativePathStyle().separator;
     const std::string primary = blocker + sep + "app.log";
     env.set("LOG_OUTPUT", "file");

@@ -91,7 +91,7 @@ TEST(SinkChoiceTest, NoProgramDataAndNoPathGivesKelvoraLogInTheCurrentFolder) {
 TEST(SinkChoiceTest, UnwritablePrimaryFallsBackToLocalAppDataWithOneInfoLine) {
     testing::EnvGuard env(testing::kLoggerVariables);
     testing::ScratchDir dir;
-    const std::string blocker = dir.makeFile("blocker");
+    const std::string blocker = dir.write("blocker", "x");
     const std::string primary = blocker + sep() + "logs" + sep() + "service.log";
     env.set("LOCALAPPDATA", dir.str("local"));
 
@@ -118,7 +118,7 @@ TEST(SinkChoiceTest, UnwritablePrimaryFallsBackToLocalAppDataWithOneInfoLine) {
 TEST(SinkChoiceTest, BothPathsFailingGivesStandardOutputAndWarningLine) {
     testing::EnvGuard env(testing::kLoggerVariables);
     testing::ScratchDir dir;
-    const std::string blocker = dir.makeFile("blocker");
+    const std::string blocker = dir.write("blocker", "x");
     const std::string primary = blocker + sep() + "app.log";
     env.set("LOCALAPPDATA", blocker + sep() + "local");
 
