@@ -17,29 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "dns_wire.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-}
-
-void putName(Bytes& b, const std::string& dotted) {
-    std::size_t start = 0;
-    while (start < dotted.size()) {
-        std::size_t dot = dotted.find('.', start);
-        if (dot == std::string::npos) {
-            dot = dotted.size();
-        }
-        b.push_back(static_cast<std::uint8_t>(dot - start));
-        b.insert(b.end(), dotted.begin() + static_cast<long>(start),
-                 dotted.begin() + static_cast<long>(dot));
-        start = dot + 1;
-    }
-    b.push_back(0);
-}
+using kv::netdiag::dnswire::Bytes;
+using kv::netdiag::dnswire::put16;
+using kv::netdiag::dnswire::putName;
 
 // The question's name (uncompressed labels) and the offset after it; false when malformed.
 bool readQuestion(const Bytes& q, std::string& name, std::size_t& end) {

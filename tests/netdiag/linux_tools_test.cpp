@@ -13,13 +13,9 @@
 namespace kv::netdiag {
 namespace {
 
-using Calls = std::vector<std::vector<std::string>>;
+using test::StandInTools;
 
-// Every test of this fixture has the stand-in tools first on the search path.
-class StandInTools : public ::testing::Test {
-  protected:
-    kv::testsupport::Standins standins;
-};
+using Calls = std::vector<std::vector<std::string>>;
 
 TEST_F(StandInTools, IputilsPingCommandLineAndSummary) {
     standins.out("ping", test::readFixture("ping_linux_slow.txt"));

@@ -6,30 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dns_wire.h"
+
 namespace kv::netdiag {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-}
-
-void putName(Bytes& b, const std::string& dotted) {
-    std::size_t start = 0;
-    while (start < dotted.size()) {
-        std::size_t dot = dotted.find('.', start);
-        if (dot == std::string::npos) {
-            dot = dotted.size();
-        }
-        b.push_back(static_cast<std::uint8_t>(dot - start));
-        b.insert(b.end(), dotted.begin() + static_cast<long>(start),
-                 dotted.begin() + static_cast<long>(dot));
-        start = dot + 1;
-    }
-    b.push_back(0);
-}
+using kv::netdiag::dnswire::Bytes;
+using kv::netdiag::dnswire::put16;
+using kv::netdiag::dnswire::putName;
 
 Bytes header(std::uint16_t flags, std::uint16_t questions, std::uint16_t answers) {
     Bytes b;

@@ -32,13 +32,9 @@
 namespace kv::netdiag {
 namespace {
 
-using Calls = std::vector<std::vector<std::string>>;
+using test::StandInTools;
 
-// Every test of this fixture has the stand-in tools first on the search path.
-class StandInTools : public ::testing::Test {
-  protected:
-    kv::testsupport::Standins standins;
-};
+using Calls = std::vector<std::vector<std::string>>;
 
 // ---- the Windows answers against what the Linux host reports ----
 //
