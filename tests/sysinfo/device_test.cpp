@@ -16,6 +16,7 @@
 #include "support/scoped_env.h"
 #include "support/standin.h"
 #include "sysinfo/device.h"
+#include "sysinfo/device_rules.h"
 
 #ifdef _WIN32
 #include <windows.h>
