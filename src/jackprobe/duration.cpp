@@ -31,7 +31,10 @@ bool isDigit(char c) {
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out(1, '"');  // appended: "\"" + text trips GCC 12's -Wrestrict at -O3
+    out += s;
+    out += '"';
+    return out;
 }
 
 kv::Error invalid(std::string_view text) {

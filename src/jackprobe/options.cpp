@@ -53,7 +53,10 @@ bool parseBool(std::string_view s, bool& value) {
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out(1, '"');  // appended: "\"" + text trips GCC 12's -Wrestrict at -O3
+    out += s;
+    out += '"';
+    return out;
 }
 
 ParseResult failure(std::string message) {
