@@ -32,20 +32,20 @@ wineserver=/usr/lib/wine/wineserver64
 tmp=$(mktemp -d)
 xvfb=""
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    set +e
+    "$wineserver" -k 2>/dev/null
+    if [[ -n "$xvfb" ]]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s "$tmp/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$tmp/display" ]] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
-export KELVORA_DISPLAY=":$(head -n 1 "$tmp/display")"
+source "$here/../scripts/virtual-display.sh"
+start_virtual_display "$tmp"
+xvfb=$virtual_display_pid
+export KELVORA_DISPLAY=$virtual_display
 export KELVORA_WINE_DISPLAY="$KELVORA_DISPLAY"
 
 # Set once in the prefix (wine-run.sh creates the prefix first), so that programs look as

@@ -35,21 +35,20 @@ tmp=$(mktemp -d)
 xvfb_pid=""
 kelvora_pid=""
 cleanup() {
-    [[ -n "$kelvora_pid" ]] && kill "$kelvora_pid" 2>/dev/null && wait "$kelvora_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    set +e
+    for pid in $kelvora_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'echo; echo "stopping kelvora"; exit 0' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$tmp/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$tmp/display" ]] || { echo "the virtual display did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+source "$root/scripts/virtual-display.sh"
+start_virtual_display "$tmp"
+xvfb_pid=$virtual_display_pid
+export DISPLAY=$virtual_display
 echo "No display found: kelvora runs on the virtual display $DISPLAY (Xvfb)."
 
 start_kelvora
