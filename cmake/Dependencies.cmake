@@ -56,31 +56,12 @@ endif()
 
 # A Qt program. With a static Qt (the Windows cross build) the platform plugin, the native
 # style and the ICO reader (the application icon) are linked in; a shared Qt loads them at
-# run time. Sanitizer builds keep leak detection on and suppress, by name, only what the
-# toolkit itself leaks (cmake/lsan-toolkit.supp, built into the program so that every start
-# of it uses them, the listing of its tests included).
-if(KELVORA_SANITIZE AND KELVORA_BUILD_UI)
-    set(_lsan_file "${PROJECT_SOURCE_DIR}/cmake/lsan-toolkit.supp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_lsan_file}")
-    file(READ "${_lsan_file}" KELVORA_LSAN_SUPPRESSIONS)
-    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/lsan_toolkit_suppressions.cpp" @ONLY CONTENT
-"// Generated from cmake/lsan-toolkit.supp; do not edit.
-extern \"C\" const char* __lsan_default_suppressions();
-extern \"C\" const char* __lsan_default_suppressions() {
-    return R\"supp(@KELVORA_LSAN_SUPPRESSIONS@)supp\";
-}
-")
-    add_library(kelvora_lsan_toolkit OBJECT "${CMAKE_BINARY_DIR}/lsan_toolkit_suppressions.cpp")
-endif()
-
+# run time.
 function(kelvora_qt_program target)
     if(KELVORA_QT_STATIC AND WIN32)
         qt_import_plugins(${target}
             INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
             INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin
             INCLUDE_BY_TYPE imageformats Qt6::QICOPlugin)
-    endif()
-    if(TARGET kelvora_lsan_toolkit)
-        target_sources(${target} PRIVATE $<TARGET_OBJECTS:kelvora_lsan_toolkit>)
     endif()
 endfunction()

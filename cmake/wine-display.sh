@@ -7,6 +7,9 @@
 # leaving the machine. Tools the programs start can be replaced by stand-ins through
 # WINEPATH, which Wine puts in front of the search path.
 #
+# To run inside the network lab instead, start it there with the isolation marked done:
+#   KELVORA_NETWORK_ISOLATED=1 scripts/netlab.sh run -- bash cmake/wine-display.sh ...
+#
 # Usage: wine-display.sh <build folder> <command...>
 # The command sees KELVORA_WINE_DISPLAY (wine-run.sh hands it to Wine as DISPLAY),
 # KELVORA_DISPLAY (the same display, for screenshots) and WINEPREFIX.
