@@ -47,6 +47,7 @@ struct win32CS {
 
 constexpr std::uint32_t kRelationProcessorCore = 0;
 constexpr std::size_t kEfficiencyClassOffset = 9;
+constexpr std::uint32_t kMinRecordSize = 9;
 
 // The value after the first colon of a "key : value" line of /proc/cpuinfo.
 std::optional<std::string_view> cpuinfoValue(std::string_view line, std::string_view key) {
@@ -120,7 +121,10 @@ CoreClassCounts countTopologyCoreClasses(std::span<const std::uint8_t> buffer) {
         ByteReader header(buffer.subspan(offset, 8));
         std::uint32_t relationship = header.u32le();
         std::uint32_t size = header.u32le();
-        if (size < kEfficiencyClassOffset + 1 || size > buffer.size() - offset) {
+        // The class byte follows the Flags byte at offset 9; a record of 9 bytes would
+        // end before it, so the byte must also lie inside the buffer.
+        if (size < kMinRecordSize || size > buffer.size() - offset ||
+            kEfficiencyClassOffset >= buffer.size() - offset) {
             break;
         }
         if (relationship == kRelationProcessorCore) {

@@ -123,8 +123,12 @@ SmbiosMemory readSmbiosMemory(std::span<const std::uint8_t> table) {
                     break;
                 }
                 if (pos == start) {
-                    ++pos;
-                    ended = true;
+                    // The empty string that ends the set; a set cannot start with one
+                    // unless it is the pair of NULs of a structure without strings.
+                    if (!strings.empty()) {
+                        ++pos;
+                        ended = true;
+                    }
                     break;
                 }
                 strings.push_back(asText(rest.subspan(start, pos - start)));

@@ -348,15 +348,17 @@ StorageInfo joinStorageRows(const StorageRows& rows) {
 
 std::string normalizeSerial(std::string_view s) {
     std::string out;
-    for (std::string_view word : splitAll(trimSpace(s), " ")) {
-        std::string_view w = trimSpace(word);
-        if (w.empty()) {
+    bool gap = false;
+    for (char c : trimSpace(s)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            gap = true;
             continue;
         }
-        if (!out.empty()) {
+        if (gap && !out.empty()) {
             out += ' ';
         }
-        out += w;
+        gap = false;
+        out += c;
     }
     return asciiUpper(out);
 }
