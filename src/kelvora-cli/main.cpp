@@ -1,6 +1,7 @@
 // Entry of kelvora-cli, the console companion of the desktop program: reads the same
 // configuration file and runs one command.
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "config/config.h"
 #include "kelvora-cli/command.h"
+#include "kelvora-cli/console.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
             std::cerr << "kelvora-cli: failed to load config: " << loaded.error().text() << "\n";
         }
     }
+    kv::cli::Utf8Console console;
     return kv::cli::runCli(args, config, std::cout, std::cerr);
 }
