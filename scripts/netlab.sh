@@ -160,32 +160,37 @@ lab_exists() {
     [[ -d $state || -d $netns_etc || -e /run/netns/$client_ns || -e /run/netns/$router_ns ]]
 }
 
-# Ends a process the lab started: TERM, then KILL after two seconds.
-end_process() {  # pid
-    local pid=$1 i
-    kill -TERM "$pid" 2>/dev/null || return 0
+# Ends processes the lab started: TERM, then KILL what still runs after two seconds.
+end_processes() {  # pid...
+    local pid i left
+    (($#)) || return 0
+    kill -TERM "$@" 2>/dev/null || true
     for ((i = 0; i < 40; i++)); do
-        running "$pid" || return 0
+        left=()
+        for pid in "$@"; do
+            running "$pid" && left+=("$pid")
+        done
+        ((${#left[@]})) || return 0
+        set -- "${left[@]}"
         sleep 0.05
     done
-    kill -KILL "$pid" 2>/dev/null || true
+    kill -KILL "$@" 2>/dev/null || true
 }
 
 teardown() {
-    local f pid ns
+    local f ns pids=()
     for f in "$state/responder.pid" "$state/dnsmasq.pid"; do
         if pid_alive "$f"; then
-            end_process "$(cat "$f")"
+            pids+=("$(cat "$f")")
         fi
     done
-    # Whatever still runs inside the lab (a program started with exec) ends with it.
+    # Whatever else still runs inside the lab (a program started with exec) ends with it.
     for ns in "$client_ns" "$router_ns"; do
         if [[ -e /run/netns/$ns ]]; then
-            for pid in $(ip netns pids "$ns" 2>/dev/null); do
-                end_process "$pid"
-            done
+            pids+=($(ip netns pids "$ns" 2>/dev/null))
         fi
     done
+    end_processes $(printf '%s\n' "${pids[@]}" | sort -u)
     ip -n "$router_ns" link del "$tun_if" 2>/dev/null || true
     ip -n "$router_ns" link del "$router_if" 2>/dev/null || true
     for ns in "$client_ns" "$router_ns"; do
@@ -366,7 +371,7 @@ abandon_up() {  # exit-status
 
 abandon_run() {
     trap '' INT TERM HUP
-    [[ -z ${child:-} ]] || end_process "$child"
+    [[ -z ${child:-} ]] || end_processes "$child"
     lock
     teardown
     exit 130
