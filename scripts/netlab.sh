@@ -28,6 +28,8 @@
 set -Eeuo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# One folder and one lock file per lab; the folder holding them stays, as labs of other
+# ids may be coming up or going down at the same moment.
 state_root=/run/kelvora-netlab
 responder=${NETLAB_RESPONDER:-$root/build/linux/tools/netlab/netlab_responder}
 
@@ -201,7 +203,6 @@ teardown() {
     done
     rm -rf "$state"
     rm -f "$lock_file"
-    rmdir "$state_root" 2>/dev/null || true
 }
 
 in_router() {
@@ -410,7 +411,6 @@ cmd_down() {
     start=$(now_ms)
     if ! lab_exists; then
         rm -f "$lock_file"
-        rmdir "$state_root" 2>/dev/null || true
         echo "lab $id: nothing to remove"
         return 0
     fi
