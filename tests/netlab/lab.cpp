@@ -1,12 +1,22 @@
 #include "netlab/lab.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 #include <charconv>
 #include <filesystem>
 #include <random>
 
 #include "common/text.h"
+
+extern char** environ;
 
 namespace kv::netlab {
 
@@ -203,6 +213,71 @@ Result<platform::ProcessOutput> Lab::runInClient(std::string_view program,
     command.insert(command.end(), args.begin(), args.end());
     return platform::runProcess(
         command.front(), std::vector<std::string>(command.begin() + 1, command.end()), options);
+}
+
+Result<std::unique_ptr<ClientProcess>> Lab::startInClient(
+    const std::vector<std::string>& command, const std::vector<std::string>& environment,
+    const std::string& outputFile) const {
+    if (command.empty()) {
+        return Error("no command to start in lab " + id());
+    }
+    std::vector<std::string> words = {"ip", "netns", "exec", facts_.clientNamespace, "env"};
+    words.insert(words.end(), environment.begin(), environment.end());
+    words.insert(words.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string output = outputFile.empty() ? "/dev/null" : outputFile;
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    int failed = ::posix_spawnp(&pid, "ip", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        return Error("start in lab " + id() + ": " + std::strerror(failed));
+    }
+    return std::unique_ptr<ClientProcess>(new ClientProcess(pid));
+}
+
+ClientProcess::~ClientProcess() {
+    (void)stop();
+}
+
+std::optional<int> ClientProcess::wait(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+        int raw = 0;
+        pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) {
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        } else if (done < 0 && errno != EINTR) {
+            status_ = -1;  // not a child of this process any more
+        } else if (std::chrono::steady_clock::now() >= end) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return status_;
+}
+
+std::optional<int> ClientProcess::stop(int signal) {
+    if (status_) {
+        return status_;
+    }
+    ::kill(pid_, signal);
+    if (auto ended = wait(std::chrono::seconds(5))) {
+        return ended;
+    }
+    ::kill(pid_, SIGKILL);
+    return wait(std::chrono::seconds(5));
 }
 
 Status Lab::setDelay(std::string_view host, std::chrono::milliseconds delay) {

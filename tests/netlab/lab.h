@@ -52,6 +52,28 @@ struct LabFacts {
 // Reads the key=value lines of `netlab.sh facts`.
 Result<LabFacts> parseLabFacts(std::string_view text);
 
+// A program started inside a lab's client namespace that runs while the test goes on.
+class ClientProcess {
+  public:
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+    ~ClientProcess();  // stop()s it if it still runs
+
+    int pid() const { return pid_; }
+    // Waits up to `timeout` for the program to end: its exit status, 128 + the signal
+    // that ended it, or nothing when it still runs.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    // Sends `signal`; then waits up to five seconds and kills it if it has not ended.
+    std::optional<int> stop(int signal = 15);
+
+  private:
+    friend class Lab;
+    explicit ClientProcess(int pid) : pid_(pid) {}
+
+    int pid_ = -1;
+    std::optional<int> status_;
+};
+
 class Lab {
   public:
     // Why no lab can be built here (not root, no TUN devices, no namespaces, no
@@ -74,6 +96,13 @@ class Lab {
     Result<platform::ProcessOutput> runInClient(std::string_view program,
                                                 const std::vector<std::string>& args,
                                                 const platform::ProcessOptions& options = {}) const;
+
+    // Starts `command` inside the client namespace with `environment` ("NAME=value")
+    // added to this process's, standard input empty, standard output and error written
+    // to `outputFile` (discarded when empty).
+    Result<std::unique_ptr<ClientProcess>> startInClient(
+        const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
+        const std::string& outputFile = {}) const;
 
     // A far host by its name or address; the gateway can be silenced and restored too.
     Status setDelay(std::string_view host, std::chrono::milliseconds delay);

@@ -146,6 +146,46 @@ TEST_F(NetLabTest, SilencedHostGetsNoReplyUntilRestored) {
     }
 }
 
+TEST_F(NetLabTest, ProgramThatKeepsRunningSeesSilenceAndRestore) {
+    const std::string output = ::testing::TempDir() + "netlab-ping-" + lab().id() + ".txt";
+    // Five requests a second for eight seconds; the host is silent in the middle.
+    auto ping = lab().startInClient({"ping", "-n", "-i", "0.2", "-w", "8", "8.8.8.8"}, {"LC_ALL=C"},
+                                    output);
+    ASSERT_TRUE(ping.ok()) << ping.error().text();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(lab().silence("google").ok());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(lab().restore("google").ok());
+    EXPECT_EQ((*ping)->wait(std::chrono::seconds(15)), 0);
+
+    std::ifstream in(output);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(output);
+    std::vector<int> answered;
+    for (std::string_view line : splitLines(text)) {
+        int seq = 0;
+        std::size_t at = line.find("icmp_seq=");
+        if (at != std::string_view::npos &&
+            std::sscanf(std::string(line.substr(at)).c_str(), "icmp_seq=%d", &seq) == 1) {
+            answered.push_back(seq);
+        }
+    }
+    ASSERT_GE(answered.size(), 10u) << text;
+    // Answers before the silence, a run of about ten requests without, answers after.
+    int longestGap = 0;
+    std::size_t afterGap = 0;
+    for (std::size_t i = 1; i < answered.size(); ++i) {
+        if (answered[i] - answered[i - 1] - 1 > longestGap) {
+            longestGap = answered[i] - answered[i - 1] - 1;
+            afterGap = i;
+        }
+    }
+    EXPECT_GE(longestGap, 6) << text;
+    EXPECT_LE(longestGap, 14) << text;
+    EXPECT_GE(afterGap, 5u) << text;
+    EXPECT_GE(answered.size() - afterGap, 5u) << text;
+}
+
 TEST_F(NetLabTest, UnknownHostsAreRefused) {
     EXPECT_FALSE(lab().setDelay("example-org", milliseconds(5)).ok());
     EXPECT_FALSE(lab().silence("192.0.2.1").ok());
