@@ -180,19 +180,23 @@ end_processes() {  # pid...
 }
 
 teardown() {
-    local f ns pids=()
-    for f in "$state/responder.pid" "$state/dnsmasq.pid"; do
-        if pid_alive "$f"; then
-            pids+=("$(cat "$f")")
-        fi
-    done
-    # Whatever else still runs inside the lab (a program started with exec) ends with it.
-    for ns in "$client_ns" "$router_ns"; do
-        if [[ -e /run/netns/$ns ]]; then
-            pids+=($(ip netns pids "$ns" 2>/dev/null))
-        fi
-    done
-    end_processes $(printf '%s\n' "${pids[@]}" | sort -u)
+    local f ns pids
+    mapfile -t pids < <(
+        {
+            for f in "$state/responder.pid" "$state/dnsmasq.pid"; do
+                if pid_alive "$f"; then
+                    cat "$f"
+                fi
+            done
+            # Whatever else still runs inside the lab (a program started with exec) ends too.
+            for ns in "$client_ns" "$router_ns"; do
+                if [[ -e /run/netns/$ns ]]; then
+                    ip netns pids "$ns" 2>/dev/null
+                fi
+            done
+        } | sort -u
+    )
+    end_processes "${pids[@]}"
     ip -n "$router_ns" link del "$tun_if" 2>/dev/null || true
     ip -n "$router_ns" link del "$router_if" 2>/dev/null || true
     for ns in "$client_ns" "$router_ns"; do
