@@ -338,8 +338,8 @@ build_lab() {
     setsid ip netns exec "$router_ns" dnsmasq --keep-in-foreground --conf-file="$state/dnsmasq.conf" \
         </dev/null >"$state/dnsmasq.out" 2>&1 9>&- &
 
-    wait_for "the far hosts' responder (see $state/responder.log)" control show
-    wait_for "the resolver (see $state/dnsmasq.out)" in_client getent ahostsv4 www.microsoft.com
+    wait_for "the far hosts' responder" control show
+    wait_for "the resolver" in_client getent ahostsv4 www.microsoft.com
     write_facts
 }
 
@@ -370,6 +370,13 @@ abandon_up() {  # exit-status
     trap '' INT TERM HUP
     trap - ERR
     echo "netlab: building lab $id failed or was interrupted; removing it" >&2
+    local log
+    for log in "$state/responder.log" "$state/dnsmasq.out"; do
+        if [[ -s $log ]]; then
+            echo "--- ${log##*/}:" >&2
+            tail -n 20 "$log" >&2
+        fi
+    done
     teardown
     exit "$1"
 }
