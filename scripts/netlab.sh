@@ -435,9 +435,10 @@ cmd_run() {
     exec 9>&-
     local child status=0
     # Interrupted: end the command and remove the lab. The command runs in the background
-    # so that a signal reaches this trap at once; its standard input stays the caller's.
+    # so that a signal reaches this trap at once (a background command does not see the
+    # terminal's Ctrl-C itself; the trap ends it); its standard input stays the caller's.
     trap abandon_run INT TERM HUP
-    in_client "$@" <&0 &
+    ip netns exec "$client_ns" "$@" <&0 &
     child=$!
     wait "$child" || status=$?
     trap - INT TERM HUP
