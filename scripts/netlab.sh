@@ -48,11 +48,11 @@ far_hosts=(
     "login 203.0.113.20 30 login.microsoftonline.com"
     "dc 10.20.0.10 5 dc1.$lab_domain"
 )
-# Further names the resolver answers: the test host names of examples/kelvora.ini. Any
+# Further names the resolver answers. Of the test host names of examples/kelvora.ini
+# example.com resolves and intranet.example.com does not, as on most real networks. Any
 # other name is answered with NXDOMAIN.
 extra_names=(
     "example.com 203.0.113.80"
-    "intranet.example.com 10.20.0.80"
 )
 
 die() {

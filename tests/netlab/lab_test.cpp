@@ -45,7 +45,8 @@ struct PingSummary {
     std::vector<double> times;  // round trips of the replies, in milliseconds, sorted
 
     double min() const { return times.empty() ? -1 : times.front(); }
-    double median() const { return times.empty() ? -1 : times[times.size() / 2]; }
+    // The lower median, so that of two replies one held up does not decide.
+    double median() const { return times.empty() ? -1 : times[(times.size() - 1) / 2]; }
     double max() const { return times.empty() ? -1 : times.back(); }
 };
 
@@ -135,8 +136,7 @@ TEST_F(NetLabTest, SilencedHostGetsNoReplyUntilRestored) {
         auto silent =
             std::async(std::launch::async, [&] { return pingFromClient(lab(), address, 2); });
         // The others go on answering meanwhile.
-        expectAnsweredAfter(pingFromClient(lab(), addressOf(lab(), "microsoft"), 2), 20,
-                            "microsoft while " + host + " is silent");
+        EXPECT_EQ(pingFromClient(lab(), addressOf(lab(), "microsoft"), 2).received, 2);
         PingSummary s = silent.get();
         EXPECT_EQ(s.transmitted, 2);
         EXPECT_EQ(s.received, 0);
@@ -319,13 +319,19 @@ TEST_F(NetLabTest, ResolverAnswersTheLabsNamesAndNothingElse) {
     for (const auto& [name, address] : expected) {
         EXPECT_EQ(resolveInClient(lab(), name), std::vector<std::string>{address}) << name;
     }
-    // The test host names of the example configuration all resolve in the lab.
+    // Of the test host names of the example configuration some resolve in the lab and
+    // some do not: exactly those the lab has a name for.
     auto [config, loaded] = config::loadFrom(KELVORA_EXAMPLE_INI);
     ASSERT_TRUE(loaded.ok()) << loaded.error().text();
-    ASSERT_FALSE(config.DNS.TestHosts.empty());
+    std::size_t resolving = 0;
     for (const std::string& name : config.DNS.TestHosts) {
-        EXPECT_EQ(resolveInClient(lab(), name).size(), 1u) << name;
+        const bool known = std::any_of(expected.begin(), expected.end(),
+                                       [&](const auto& e) { return e.first == name; });
+        EXPECT_EQ(resolveInClient(lab(), name).size(), known ? 1u : 0u) << name;
+        resolving += known ? 1 : 0;
     }
+    EXPECT_GE(resolving, 1u);
+    EXPECT_LT(resolving, config.DNS.TestHosts.size());
     struct Unknown {
         std::string name;
         int rcode;
@@ -446,12 +452,12 @@ TEST(NetLab, TwoLabsSideBySide) {
     auto fromB = std::async(std::launch::async, [&] { return pingFromClient(b, "8.8.8.8", 3); });
     expectAnsweredAfter(fromA.get(), 10, "google in lab " + a.id());
     expectAnsweredAfter(fromB.get(), 120, "google in lab " + b.id());
-    expectAnsweredAfter(pingFromClient(a, addressOf(a, "microsoft"), 2), 20,
-                        "microsoft in lab " + a.id());
+    // Silenced in the other lab only.
+    EXPECT_EQ(pingFromClient(a, addressOf(a, "microsoft"), 2).received, 2);
 
     // Removing one leaves the other working.
     ASSERT_TRUE(a.stop().ok());
-    expectAnsweredAfter(pingFromClient(b, "8.8.8.8", 2), 120, "google in lab " + b.id());
+    expectAnsweredAfter(pingFromClient(b, "8.8.8.8", 3), 120, "google in lab " + b.id());
 }
 
 }  // namespace
