@@ -14,8 +14,8 @@ packages=(
     # Windows cross build and its test runner (with Wine's Windows fonts for the window)
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
     fonts-wine xz-utils
-    # tools the programs and their tests start
-    iputils-ping iproute2 util-linux procps
+    # tools the programs and their tests start, and the network lab's resolver
+    iputils-ping iproute2 util-linux procps dnsmasq-base
     # looking at the program: virtual display, window list, screenshots
     xvfb xauth x11-utils imagemagick
 )
