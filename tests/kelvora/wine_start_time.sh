@@ -3,7 +3,7 @@
 # same Qt, in the same run (inside wine-display.sh). After one start of each that is not
 # counted (Wine's own services come up), the two programs start in turn; each start must
 # show its window and end with status 0 when the window is closed. Prints every time and
-# the medians.
+# the medians, and the programs' sizes.
 #
 # Usage: wine_start_time.sh <wine-run.sh> <window_probe.exe> <bare_window.exe> <kelvora.exe> [rounds]
 set -euo pipefail
@@ -47,6 +47,11 @@ kelvora_median=$(printf '%s\n' "${kelvora_times[@]}" | median)
 echo "bare Qt window: ${bare_times[*]} ms (median $bare_median ms)"
 echo "kelvora.exe:    ${kelvora_times[*]} ms (median $kelvora_median ms)"
 awk -v k="$kelvora_median" -v b="$bare_median" 'BEGIN { printf "kelvora.exe / bare window: %.2f\n", k / b }'
+strip=$(command -v x86_64-w64-mingw32-strip || true)
 for f in "$kelvora" "$bare"; do
-    echo "size of $(basename "$f"): $(stat -c %s "$f") bytes"
+    stripped=""
+    if [[ -n "$strip" ]] && "$strip" -o "$work/stripped.exe" "$f"; then
+        stripped=", $(stat -c %s "$work/stripped.exe") stripped"
+    fi
+    echo "size of $(basename "$f"): $(stat -c %s "$f") bytes$stripped"
 done
