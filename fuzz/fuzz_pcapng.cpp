@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!reader.ok()) {
             return 0;
         }
-        PcapngPacket p;
+        CapturedPacket p;
         std::size_t total = 0;
         for (int i = 0; i < 100000; ++i) {
             auto more = reader->next(p);

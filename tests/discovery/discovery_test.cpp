@@ -109,7 +109,7 @@ TEST(CollectDiscovery, StopsReadingOnceBothAreFound) {
     const OutputData d = collectDiscoveryProtocols(*reader);
     EXPECT_EQ(lldpName(d), "l");
     EXPECT_EQ(cdpName(d), "c");
-    PcapngPacket next;
+    CapturedPacket next;
     ASSERT_TRUE(reader->next(next).value_or(false));
     EXPECT_EQ(next.data.size(), 77u);  // the frame right after the second find
 }

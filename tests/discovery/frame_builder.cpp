@@ -320,4 +320,36 @@ kv::Status writeCapture(const std::string& path, const std::vector<Bytes>& frame
     return writer->close();
 }
 
+Bytes classicPcap(const std::vector<Bytes>& frames, const PcapVariant& variant) {
+    Bytes b;
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = variant.bigEndian ? 24 - 8 * i : 8 * i;
+            b.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        for (int i = 0; i < 2; ++i) {
+            const int shift = variant.bigEndian ? 8 - 8 * i : 8 * i;
+            b.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    u32(variant.nanoseconds ? 0xa1b23c4d : 0xa1b2c3d4);
+    u16(2);
+    u16(4);
+    u32(0);  // time zone
+    u32(0);  // accuracy
+    u32(262144);
+    u32(variant.linkType);
+    std::uint32_t seconds = 1'765'800'000;
+    for (const Bytes& f : frames) {
+        u32(seconds++);
+        u32(variant.nanoseconds ? 123'456'789 : 123'456);
+        u32(static_cast<std::uint32_t>(f.size()));
+        u32(static_cast<std::uint32_t>(f.size()));
+        append(b, f);
+    }
+    return b;
+}
+
 }  // namespace kv::discovery::testframes

@@ -129,4 +129,14 @@ Bytes plainFrame(std::size_t length, std::uint32_t seed = 0);
 // Writes the frames to a pcapng file with the project's writer.
 kv::Status writeCapture(const std::string& path, const std::vector<Bytes>& frames);
 
+// The layout of a classic pcap file.
+struct PcapVariant {
+    bool bigEndian = false;
+    bool nanoseconds = false;  // else microseconds
+    std::uint32_t linkType = 1;
+};
+// A classic pcap file of the frames, one second apart from the time stamps that
+// writeCapture uses.
+Bytes classicPcap(const std::vector<Bytes>& frames, const PcapVariant& variant = {});
+
 }  // namespace kv::discovery::testframes

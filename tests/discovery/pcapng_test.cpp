@@ -102,7 +102,7 @@ kv::Result<PcapngReader> readerOver(const Bytes& file) {
 
 std::vector<Bytes> readAll(PcapngReader& r, kv::Error* error = nullptr) {
     std::vector<Bytes> frames;
-    PcapngPacket p;
+    CapturedPacket p;
     for (;;) {
         auto more = r.next(p);
         if (!more.ok()) {
@@ -271,7 +271,7 @@ TEST(PcapngReader, HugeUnknownBlockIsSkippedWithoutBuffering) {
     sectionHeader(file, false);
     interface(file, false, 1);
     BlockWriter w(false);
-    w.raw(Bytes(PcapngReader::maxBlockLength + 64, 1));
+    w.raw(Bytes(CaptureReader::maxBlockLength + 64, 1));
     w.blockTo(file, 0x40000001);
     enhanced(file, false, f1);
     auto r = readerOver(file);
@@ -299,7 +299,7 @@ TEST(PcapngWriter, RoundTripThroughTheReader) {
     ASSERT_TRUE(source.ok());
     auto r = PcapngReader::create(std::move(*source));
     ASSERT_TRUE(r.ok()) << r.error().text();
-    PcapngPacket p;
+    CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
     EXPECT_EQ(Bytes(p.data.begin(), p.data.end()), f1);
     EXPECT_EQ(p.timestamp, 1'700'000'000'123'456'789ull);
@@ -324,7 +324,7 @@ TEST(PcapngWriter, SnapLengthCutsLongFrames) {
     ASSERT_TRUE(source.ok());
     auto r = PcapngReader::create(std::move(*source));
     ASSERT_TRUE(r.ok());
-    PcapngPacket p;
+    CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
     EXPECT_EQ(Bytes(p.data.begin(), p.data.end()), Bytes(big.begin(), big.begin() + 64));
     EXPECT_EQ(p.originalLength, 1514u);

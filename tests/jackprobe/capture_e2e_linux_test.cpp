@@ -163,7 +163,7 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
     auto reader = PcapngReader::create(std::move(*source));
     ASSERT_TRUE(reader.ok()) << reader.error().text();
     int frames = 0;
-    PcapngPacket packet;
+    CapturedPacket packet;
     for (auto more = reader->next(packet); more.ok() && *more; more = reader->next(packet)) {
         ++frames;
         ASSERT_GE(packet.data.size(), 6u);
@@ -175,7 +175,7 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
         EXPECT_GE(packet.timestamp, startNs);
         EXPECT_LE(packet.timestamp, nowNs());
     }
-    EXPECT_EQ(reader->linkType(), PcapngReader::linkTypeEthernet);
+    EXPECT_EQ(reader->linkType(), CaptureReader::linkTypeEthernet);
     EXPECT_GE(frames, 4);  // about six seconds of announcements, two per half second
 }
 
