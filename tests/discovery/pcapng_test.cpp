@@ -330,6 +330,88 @@ TEST(PcapngWriter, SnapLengthCutsLongFrames) {
     EXPECT_EQ(p.originalLength, 1514u);
 }
 
+TEST(PcapngWriter, NamedInterfacesNumberTheirPackets) {
+    testing::TempFile tmp("named.pcapng");
+    const PcapngInterface interfaces[] = {{1, 262144, "eth0"}, {1, 64, "a-longer-name"}};
+    {
+        auto w = PcapngWriter::create(tmp.path(), interfaces);
+        ASSERT_TRUE(w.ok()) << w.error().text();
+        ASSERT_TRUE(w->writePacket(1, f1, 61, 1).ok());
+        ASSERT_TRUE(w->writePacket(2, f3, 99, 0).ok());
+        EXPECT_FALSE(w->writePacket(3, f1, 61, 2).ok());  // no third interface
+        ASSERT_TRUE(w->close().ok());
+    }
+    auto source = FileSource::open(tmp.path());
+    ASSERT_TRUE(source.ok());
+    auto r = PcapngReader::create(std::move(*source));
+    ASSERT_TRUE(r.ok());
+    CapturedPacket p;
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(p.interfaceId, 1u);
+    EXPECT_EQ(p.data.size(), 61u);  // within that interface's snap length
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(p.interfaceId, 0u);
+    EXPECT_EQ(r->interfaceCount(), 2u);
+    EXPECT_EQ(r->interfaceName(0), "eth0");
+    EXPECT_EQ(r->interfaceName(1), "a-longer-name");
+    EXPECT_EQ(r->interfaceName(2), "");
+}
+
+TEST(PcapngReader, InterfaceNamesBelongToTheirSection) {
+    Bytes file;
+    sectionHeader(file, true);
+    interface(file, true, 1);  // named "eth0"
+    interface(file, true, 1);
+    enhanced(file, true, f1);
+    sectionHeader(file, false);
+    BlockWriter unnamed(false);  // no options at all
+    unnamed.u16(1).u16(0).u32(0);
+    unnamed.blockTo(file, 1);
+    enhanced(file, false, f2);
+    auto r = readerOver(file);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    CapturedPacket p;
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(r->interfaceCount(), 2u);
+    EXPECT_EQ(r->interfaceName(0), "eth0");
+    EXPECT_EQ(r->interfaceName(1), "eth0");
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(r->interfaceCount(), 1u);
+    EXPECT_EQ(r->interfaceName(0), "");
+}
+
+TEST(PcapngReader, InterfaceNamesAreBounded) {
+    Bytes file;
+    sectionHeader(file, false);
+    for (std::size_t i = 0; i < PcapngReader::maxNamedInterfaces + 5; ++i) {
+        interface(file, false, 1);
+    }
+    // A damaged option list and an overlong name: the interface counts, the name is cut
+    // or left empty, and reading goes on.
+    BlockWriter damaged(false);
+    damaged.u16(1).u16(0).u32(0).u16(2).u16(200).raw(testframes::textBytes("eth"));
+    damaged.blockTo(file, 1);
+    enhanced(file, false, f1);
+    auto r = readerOver(file);
+    ASSERT_TRUE(r.ok());
+    CapturedPacket p;
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(r->interfaceCount(), PcapngReader::maxNamedInterfaces + 6);
+    EXPECT_EQ(r->interfaceName(PcapngReader::maxNamedInterfaces - 1), "eth0");
+    EXPECT_EQ(r->interfaceName(PcapngReader::maxNamedInterfaces), "");
+
+    Bytes longName;
+    sectionHeader(longName, false);
+    BlockWriter w(false);
+    w.u16(1).u16(0).u32(0).u16(2).u16(300).raw(Bytes(300, 'n')).u16(0).u16(0);
+    w.blockTo(longName, 1);
+    enhanced(longName, false, f1);
+    auto r2 = readerOver(longName);
+    ASSERT_TRUE(r2.ok());
+    ASSERT_TRUE(r2->next(p).value_or(false));
+    EXPECT_EQ(r2->interfaceName(0), std::string(PcapngReader::maxInterfaceName, 'n'));
+}
+
 TEST(PcapngWriter, CreateFailsForAFolderThatDoesNotExist) {
     auto w = PcapngWriter::create("/nonexistent-folder-jackprobe/x.pcapng");
     ASSERT_FALSE(w.ok());
