@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto reader = PcapngReader::create(std::make_unique<MemorySource>(bytes));
     if (reader.ok()) {
-        const OutputData out = collectDiscoveryProtocols(*reader);
+        const OutputData out = collectDiscoveryProtocols(*reader, CollectOptions{true});
         (void)discoveryReportText(out);
         (void)marshalIndentJSON(out);
     }
