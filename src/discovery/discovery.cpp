@@ -19,7 +19,9 @@ std::string interfaceLabel(const CaptureReader& reader, std::uint32_t interfaceI
     if (!name.empty()) {
         return std::string(name);
     }
-    return "#" + std::to_string(interfaceId);
+    std::string label(1, '#');  // appended, not prefixed: GCC 12 at -O3 misreads the insert
+    label += std::to_string(interfaceId);
+    return label;
 }
 
 }  // namespace
