@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace jackprobe {
 namespace {
 
@@ -67,10 +69,6 @@ bool parseBool(std::string_view s, bool& value) {
     return false;
 }
 
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
 ParseResult failure(std::string message) {
     ParseResult r;
     r.outcome = ParseOutcome::Error;
@@ -120,7 +118,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (flag->kind == Kind::Boolean) {
             bool b = true;
             if (hasValue && !parseBool(value, b)) {
-                return failure("invalid boolean value " + quoted(value) + " for -" +
+                return failure("invalid boolean value " + kv::quote(value) + " for -" +
                                std::string(name) + ": parse error");
             }
             o.*(flag->boolean) = b;
@@ -136,7 +134,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (flag->kind == Kind::Duration) {
             auto d = parseDuration(value);
             if (!d) {
-                return failure("invalid value " + quoted(value) + " for flag -" +
+                return failure("invalid value " + kv::quote(value) + " for flag -" +
                                std::string(name) + ": " + d.error().text());
             }
             o.duration = *d;
