@@ -100,6 +100,15 @@ kv::Result<PcapngReader> readerOver(const Bytes& file) {
     return PcapngReader::create(std::make_unique<MemorySource>(file));
 }
 
+// A reader of the file the writer wrote (an open failure comes back as the error).
+kv::Result<PcapngReader> readerOfFile(const std::string& path) {
+    auto source = FileSource::open(path);
+    if (!source.ok()) {
+        return source.error();
+    }
+    return PcapngReader::create(std::move(*source));
+}
+
 std::vector<Bytes> readAll(PcapngReader& r, kv::Error* error = nullptr) {
     std::vector<Bytes> frames;
     CapturedPacket p;
@@ -295,9 +304,7 @@ TEST(PcapngWriter, RoundTripThroughTheReader) {
     }
     const std::string bytes = testing::readFile(tmp.path());
     EXPECT_EQ(bytes.size() % 4, 0u);
-    auto source = FileSource::open(tmp.path());
-    ASSERT_TRUE(source.ok());
-    auto r = PcapngReader::create(std::move(*source));
+    auto r = readerOfFile(tmp.path());
     ASSERT_TRUE(r.ok()) << r.error().text();
     CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
@@ -320,10 +327,8 @@ TEST(PcapngWriter, SnapLengthCutsLongFrames) {
     const Bytes big = testframes::plainFrame(1514, 9);
     ASSERT_TRUE(w->writePacket(1, big, 1514).ok());
     ASSERT_TRUE(w->close().ok());
-    auto source = FileSource::open(tmp.path());
-    ASSERT_TRUE(source.ok());
-    auto r = PcapngReader::create(std::move(*source));
-    ASSERT_TRUE(r.ok());
+    auto r = readerOfFile(tmp.path());
+    ASSERT_TRUE(r.ok()) << r.error().text();
     CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
     EXPECT_EQ(Bytes(p.data.begin(), p.data.end()), Bytes(big.begin(), big.begin() + 64));
@@ -341,10 +346,8 @@ TEST(PcapngWriter, NamedInterfacesNumberTheirPackets) {
         EXPECT_FALSE(w->writePacket(3, f1, 61, 2).ok());  // no third interface
         ASSERT_TRUE(w->close().ok());
     }
-    auto source = FileSource::open(tmp.path());
-    ASSERT_TRUE(source.ok());
-    auto r = PcapngReader::create(std::move(*source));
-    ASSERT_TRUE(r.ok());
+    auto r = readerOfFile(tmp.path());
+    ASSERT_TRUE(r.ok()) << r.error().text();
     CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
     EXPECT_EQ(p.interfaceId, 1u);
