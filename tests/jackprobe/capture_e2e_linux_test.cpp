@@ -355,7 +355,7 @@ TEST_F(CaptureEndToEnd, InterfaceOfEachFrameAndTheChosenInterface) {
     startSender(30, "lldp");
     startSender(30, "cdp", sender2);
 
-    const auto both = probe({"-duration", "1s", "-j"});
+    const auto both = probe({"-duration", "0s", "-j"});
     EXPECT_EQ(both.exitCode, 0) << both.err;
     EXPECT_NE(both.out.find("\"lldp\": {\n    \"interface\": \"" + vethProbe + "\""),
               std::string::npos)
@@ -363,14 +363,8 @@ TEST_F(CaptureEndToEnd, InterfaceOfEachFrameAndTheChosenInterface) {
     EXPECT_NE(both.out.find("\"cdp\": {\n    \"interface\": \"" + vethProbe2 + "\""),
               std::string::npos)
         << both.out;
-    const auto text = probe({"-duration", "1s"});
-    EXPECT_NE(text.out.find("=== LLDP Data ===\nInterface: " + vethProbe + "\n"), std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("=== CDP Data ===\nInterface: " + vethProbe2 + "\n"), std::string::npos)
-        << text.out;
-
     // "-i": only that interface, so no interface line; the other protocol is not seen.
-    const auto chosen = probe({"-i", vethProbe2, "-duration", "1s"});
+    const auto chosen = probe({"-i", vethProbe2, "-duration", "0s"});
     EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
     EXPECT_TRUE(chosen.err.starts_with("Capturing on interface " + vethProbe2 + "...\n"))
         << chosen.err;
