@@ -10,7 +10,8 @@ QWidget* newCard(const QString& title, QWidget* content) {
     auto* card = new QFrame;
     card->setObjectName("card");
     // An etched box is drawn by the frame itself with the palette's light and dark
-    // colours; a styled panel is left to the style, and the Windows Vista style draws none.
+    // colours; a styled panel is left to the style, and the Windows Vista style drew none
+    // (under Wine, which has no visual theme).
     card->setFrameShape(QFrame::Box);
     card->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(card);
