@@ -17,6 +17,11 @@ QSize ElidingLabel::minimumSizeHint() const {
     return hint;
 }
 
+void ElidingLabel::setFullText(const QString& text) {
+    setText(text);
+    setToolTip(text);
+}
+
 void ElidingLabel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QRect area = contentsRect();

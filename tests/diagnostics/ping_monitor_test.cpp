@@ -164,12 +164,11 @@ TEST(PingLogGateTest, LogsTheFirstLevelAndEveryChangeOnly) {
         cycle.level = level;
         logPingCycleIfChanged(cycle, gate, log.logger());
     }
-    const auto lines = log.lines("ping_cycle");
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_NE(lines[0].find("\"ping_status\":\"good\""), std::string::npos);
-    EXPECT_NE(lines[1].find("\"ping_status\":\"bad\""), std::string::npos);
-    EXPECT_NE(lines[2].find("\"ping_status\":\"good\""), std::string::npos);
-    EXPECT_NE(lines[3].find("\"ping_status\":\"fair\""), std::string::npos);
+    std::vector<std::string> logged;
+    for (const auto& record : log.records("ping_cycle")) {
+        logged.push_back(record.at("ping_status"));
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"good", "bad", "good", "fair"}));
 }
 
 TEST(PingLogGateTest, OverlappingCyclesNeverLogTheSameUnchangedLevelTwice) {
