@@ -40,7 +40,7 @@ QWidget* infoRow(const std::string& key, const std::string& value, bool mono, QW
     ElidingLabel* text = newValueLabel(QString::fromStdString(value), mono);
     // The caption sits above the value with the copy button at its end, so that the
     // value has the card's whole width.
-    layout->addWidget(caption, 0, 0, Qt::AlignBottom);
+    layout->addWidget(caption, 0, 0);
     layout->addWidget(newCopyButton([value] { return value; }, w), 0, 1);
     layout->addWidget(text, 1, 0, 1, 2);
     return row;

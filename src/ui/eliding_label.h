@@ -9,6 +9,9 @@ namespace kv::ui {
 
 class ElidingLabel : public QLabel {
   public:
+    // Characters a long value keeps at the label's minimum width.
+    static constexpr int kMinimumCharacters = 12;
+
     explicit ElidingLabel(const QString& text, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
 

@@ -3,3 +3,10 @@ kelvora_test(ui_widgets_test
     SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp main_window_test.cpp
             diagnostics_panel_test.cpp main_window_look_test.cpp
     LIBS kv_ui kv_fake_network Qt6::Test)
+
+# The main window against a stand-in network, for soak runs, CPU measurements and
+# screenshots (not a test of its own).
+add_executable(panel_soak panel_soak.cpp)
+target_link_libraries(panel_soak PRIVATE kv_ui kv_fake_network)
+target_include_directories(panel_soak PRIVATE "${PROJECT_SOURCE_DIR}/src")
+kelvora_warnings(panel_soak)
