@@ -16,7 +16,7 @@ packages=(
     # tools the programs and their tests start
     iputils-ping iproute2 util-linux procps
     # looking at the program
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick x11-utils
 )
 
 sudo=""
