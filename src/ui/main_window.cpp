@@ -10,6 +10,7 @@
 
 #include "ui/deviceinfo_panel.h"
 #include "ui/diagnostics_panel.h"
+#include "ui/font_warm_up.h"
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/style_sheet.h"
@@ -72,9 +73,6 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
                                          kv::logging::Logger& logger,
                                          const PanelServices& services) {
     const std::string lang = normalizeLang(cfg.Language);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        applyApplicationStyleSheet(*app);
-    }
 
     auto window = std::make_unique<QWidget>();
     window->setObjectName("mainWindow");
@@ -106,6 +104,11 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     auto* content = new QVBoxLayout(window.get());
     content->setContentsMargins(0, 0, 0, 0);
     content->addWidget(split);
+    // Set once the widgets are in place: with a style sheet in force every change of a
+    // widget's parent polishes the widget and everything under it again.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        applyApplicationStyleSheet(*app);
+    }
     window->setMinimumHeight(kMinimumWindowHeight);
     window->resize(kMainWindowWidth, kMainWindowHeight);
     return window;
@@ -114,6 +117,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
 void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
          const PanelServices& services) {
     logger.Info("app_start", {{"message", "Kelvora starting UI"}});
+    beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
 
     std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services);
