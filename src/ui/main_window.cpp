@@ -38,22 +38,23 @@ class Pane : public QScrollArea {
     }
 };
 
-// A vertical-only scroll container around a padded container around `content`.
+// A vertical-only scroll container around a padded container around `content`. The
+// content goes in last, so that its sizes are worked out once, when the window is shown.
 QWidget* scrollPane(QWidget* content) {
-    auto* padded = new QWidget;
-    padded->setObjectName("paneContent");
-    auto* layout = new QVBoxLayout(padded);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->addWidget(content);
-    layout->addStretch(1);
-
     auto* scroll = new Pane;
     scroll->setObjectName("pane");
-    scroll->setWidget(padded);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* padded = new QWidget;
+    padded->setObjectName("paneContent");
+    auto* layout = new QVBoxLayout(padded);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    scroll->setWidget(padded);
+    layout->addWidget(content);
+    layout->addStretch(1);
     return scroll;
 }
 
