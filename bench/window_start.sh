@@ -15,17 +15,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kelvora="$build/src/kelvora/kelvora"
 bare="$build/bench/bare_window"
 work=$(mktemp -d)
-display=:$((600 + RANDOM % 300))
 cleanup() {
     kill "${xev_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number and writes it to the file.
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "the virtual display did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
 
 # Every map of a window on the display, stamped as it arrives.
 mkfifo "$work/events"
