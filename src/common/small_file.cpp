@@ -1,5 +1,6 @@
 #include "common/small_file.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace kv {
@@ -9,12 +10,21 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& path, std:
     if (!in) {
         return std::nullopt;
     }
-    std::string text(limit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        return std::nullopt;
+    // Read in pieces: the text grows with what the file holds, never to `limit` up front.
+    std::string text;
+    char buffer[16384];
+    while (text.size() < limit) {
+        const std::size_t want = std::min(sizeof buffer, limit - text.size());
+        in.read(buffer, static_cast<std::streamsize>(want));
+        if (in.bad()) {
+            return std::nullopt;
+        }
+        const auto got = static_cast<std::size_t>(in.gcount());
+        text.append(buffer, got);
+        if (got < want) {
+            break;
+        }
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }
 

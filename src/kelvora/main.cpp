@@ -1,9 +1,17 @@
-// Entry of the desktop program: configuration, logging settings, logger, main window.
+// Entry of the desktop program: display check, configuration, logging settings, logger,
+// main window.
 
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/config.h"
+#include "diagnostics/background_tasks.h"
+#include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
 #include "logging/stdlog.h"
@@ -21,19 +29,42 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
+// Measurements still running when the window closes (a slow tool) neither hold up the
+// exit nor run into the process's teardown: after a short wait they are left behind.
+// The logger is synced before.
+int exitLeavingBackgroundTasks(int status) {
+    if (!kv::diagnostics::waitForBackgroundTasks(std::chrono::milliseconds(300))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::string problem =
+            kv::app::noDisplayMessage(std::vector<std::string_view>(argv, argv + argc));
+        !problem.empty()) {
+        kv::logging::standardLog(problem);
+        return 1;
+    }
+
+    // The diagnostics panel's identity and gateway look-ups start now, while the toolkit
+    // starts and the other cards are built.
+    kv::ui::PanelServices services = kv::ui::systemPanelServices();
+
     auto [cfg, loaded] = kv::config::Load();
     if (!loaded) {
         kv::logging::standardLog("failed to load config: " + loaded.error().text());
+        kv::logging::standardLog("using the built-in defaults");
     }
     kv::app::applyLoggingEnv(cfg.Logging);
 
     auto created = kv::logging::NewLoggerFromEnv("kelvora");
     if (!created) {
         kv::logging::standardLog("failed to initialize logger: " + created.error().text());
-        return 1;
+        return exitLeavingBackgroundTasks(1);
     }
     std::shared_ptr<kv::logging::Logger> logger = *created;
     struct SyncOnExit {
@@ -41,12 +72,19 @@ int main(int argc, char** argv) {
         ~SyncOnExit() { logger.Sync(); }
     } syncOnExit{*logger};
 
+    if (!loaded) {
+        // The support desk reads the log file, not the terminal.
+        logger->Warn("config_error",
+                     {{"file", kv::config::configPath()}, {"error", loaded.error().text()}});
+    }
+
     if (std::string path = logger->ActualLogPath(); !path.empty()) {
         kv::logging::standardLog("Logging to: " + path);
     }
 
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
-    kv::ui::Run(app, cfg, *logger);
-    return 0;
+    kv::ui::Run(app, cfg, *logger, services);
+    logger->Sync();
+    return exitLeavingBackgroundTasks(0);
 }

@@ -254,7 +254,7 @@ TEST(IniBoundsTest, ErrorExcerptIsShortened) {
 TEST(IniReadFileTest, ReadsFileAndReportsMissingOne) {
     testing::TempDir dir;
     auto path = dir.write("a.ini", "\xEF\xBB\xBF[s]\r\nk = v\r\n");
-    Result<IniFile> file = readIniFile(testing::utf8(path));
+    Result<IniFile> file = readIniFile(path);
     ASSERT_TRUE(file.ok()) << file.error().text();
     EXPECT_EQ(file->value("s", "k"), "v");
 
@@ -271,7 +271,7 @@ TEST(IniReadFileTest, ReadsFileAndReportsMissingOne) {
 
 TEST(IniReadFileTest, SyntaxErrorNamesThePath) {
     testing::TempDir dir;
-    auto path = testing::utf8(dir.write("bad.ini", "[s]\nk = v\nbroken\n"));
+    auto path = dir.write("bad.ini", "[s]\nk = v\nbroken\n");
     Result<IniFile> file = readIniFile(path);
     ASSERT_FALSE(file.ok());
     EXPECT_EQ(file.error().text(), path + ": line 3: key-value delimiter not found: \"broken\"");
@@ -280,7 +280,7 @@ TEST(IniReadFileTest, SyntaxErrorNamesThePath) {
 TEST(IniReadFileTest, NonAsciiPath) {
     testing::TempDir dir;
     auto path = dir.write("nastaven\xC3\xAD \xC5\xBElut\xC3\xA9.ini", "[s]\nk = ano\n");
-    Result<IniFile> file = readIniFile(testing::utf8(path));
+    Result<IniFile> file = readIniFile(path);
     ASSERT_TRUE(file.ok()) << file.error().text();
     EXPECT_EQ(file->value("s", "k"), "ano");
 }

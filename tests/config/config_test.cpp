@@ -104,8 +104,8 @@ TEST_F(LoadTest, EnvironmentPath) {
     auto other = dir_.write("other.ini", "[global]\nlanguage = from_env\n");
 
     {
-        testing::ScopedEnv set("KELVORA_INI_PATH", testing::utf8(other));
-        EXPECT_EQ(configPath(), testing::utf8(other));
+        testing::ScopedEnv set("KELVORA_INI_PATH", other);
+        EXPECT_EQ(configPath(), other);
         auto [cfg, status] = Load();
         ASSERT_TRUE(status.ok()) << status.error().text();
         EXPECT_EQ(cfg.Language, "from_env");
@@ -130,7 +130,7 @@ TEST_F(LoadTest, EnvironmentPath) {
 
 TEST_F(LoadTest, EnvironmentPathWithCzechLetters) {
     auto path = dir_.write("nastaven\xC3\xAD.ini", "[global]\nlanguage = cz\n");
-    testing::ScopedEnv set("KELVORA_INI_PATH", testing::utf8(path));
+    testing::ScopedEnv set("KELVORA_INI_PATH", path);
     auto [cfg, status] = Load();
     ASSERT_TRUE(status.ok()) << status.error().text();
     EXPECT_EQ(cfg.Language, "cz");
