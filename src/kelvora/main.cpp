@@ -1,9 +1,12 @@
 // Entry of the desktop program: configuration, logging settings, logger, main window.
 
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "config/config.h"
+#include "hwconfig/load_tasks.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
 #include "logging/stdlog.h"
@@ -19,6 +22,17 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if ((type == QtCriticalMsg || type == QtFatalMsg) && toolkitDefaultHandler != nullptr) {
         toolkitDefaultHandler(type, context, message);
     }
+}
+
+// A configuration window's load still running when the last window closes (a slow
+// inventory) neither holds up the exit nor runs into the process's teardown: after a
+// short wait it is left behind. The logger is synced before, so it writes nothing more.
+int exitLeavingLoads(int status) {
+    if (!kv::hwconfig::waitForLoadTasks(std::chrono::milliseconds(300))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace
@@ -48,5 +62,6 @@ int main(int argc, char** argv) {
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
     kv::ui::Run(app, cfg, *logger);
-    return 0;
+    logger->Sync();
+    return exitLeavingLoads(0);
 }
