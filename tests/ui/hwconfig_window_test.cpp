@@ -206,7 +206,7 @@ TEST_F(HwConfigWindowTest, CopyButtonsCopyExactlyTheValue) {
         auto* label = row->findChild<QLabel*>("rowLabel");
         auto* copy = row->findChild<QPushButton*>("copyButton");
         ASSERT_TRUE(label && copy && row->findChild<QLabel*>("value"));
-        QTest::mouseClick(copy, Qt::LeftButton);
+        copy->click();
         copied[label->text()] = QApplication::clipboard()->text();
     }
     EXPECT_EQ(copied["Serial number:"], "0025_38B1_2150_2D41.");
