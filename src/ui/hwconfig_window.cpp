@@ -80,9 +80,6 @@ class HardwareConfigWindow final : public QWidget {
         refresh_->setAutoDefault(false);
         connect(refresh_, &QPushButton::clicked, this, [this] { refresh(); });
 
-        // The first load; the refresh button stays usable while it runs.
-        startLoad(false);
-
         auto* toolbar = new QHBoxLayout;
         toolbar->setContentsMargins(8, 8, 8, 0);
         toolbar->addWidget(refresh_);
@@ -109,6 +106,9 @@ class HardwareConfigWindow final : public QWidget {
     }
 
     ~HardwareConfigWindow() override { gate_->close(); }
+
+    // The first load; the refresh button stays usable while it runs.
+    void startFirstLoad() { startLoad(false); }
 
   private:
     // Starts a load on its own thread. Its result comes back through the gate, so it is
@@ -177,6 +177,9 @@ QWidget* showHardwareConfigWindow(const std::string& lang, kv::logging::Logger& 
     auto* window = new HardwareConfigWindow(lang, logger, std::move(inventories));
     logger.Info("hwconfig_window_opened");
     window->show();
+    // Started once the window is up, so that the load's records follow the opening's and
+    // its thread does not compete with the building of the window.
+    window->startFirstLoad();
     return window;
 }
 
