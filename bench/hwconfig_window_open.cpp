@@ -98,6 +98,20 @@ int main(int argc, char** argv) {
     }
     auto* button = mainWindow->findChild<QPushButton*>("hwconfigButton");
 
+    // The same display's own delay: an empty window of the same size, shown and exposed.
+    std::vector<double> bare;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        QWidget empty;
+        empty.resize(800, 700);
+        empty.show();
+        while (!empty.windowHandle() || !empty.windowHandle()->isExposed()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        bare.push_back(ms(clock.nsecsElapsed()));
+    }
+
     std::vector<double> built, shown, loaded, pauses;
     int shownBeforeLoad = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -142,6 +156,7 @@ int main(int argc, char** argv) {
         std::printf("%-44s median %7.1f ms, max %7.1f ms\n", what, v[v.size() / 2], v.back());
     };
     std::printf("%d rounds, each inventory call slowed by %d ms\n", rounds, extraMs);
+    report("empty window of that size: show -> exposed:", bare);
     report("tap -> window built, show() called:", built);
     report("tap -> window shown (exposed):", shown);
     report("tap -> sections in place:", loaded);
