@@ -6,6 +6,14 @@ if(KELVORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments all of the project's code for libFuzzer's coverage and the
+# sanitizers; the fuzz targets link the libraries as the programs do.
+if(KELVORA_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined -g)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Warnings as errors on the project's own code only (not on GoogleTest built from source).
 function(kelvora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)

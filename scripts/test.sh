@@ -42,7 +42,7 @@ for config in linux asan windows; do
 done
 
 echo "=== fuzz ==="
-if ! bash fuzz/run_fuzzers.sh "${KELVORA_FUZZ_SECONDS:-20}"; then
+if ! bash fuzz/run_fuzzers.sh ${KELVORA_FUZZ_SECONDS:+"$KELVORA_FUZZ_SECONDS"}; then
     echo "fuzzing found a problem or failed to build" >&2
     status=1
 fi
