@@ -18,7 +18,8 @@ build="$root/build/fuzz"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
-    -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_UI=OFF -DKELVORA_BUILD_TESTS=OFF >/dev/null
+    -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_UI=OFF -DKELVORA_BUILD_TESTS=OFF -DKELVORA_WERROR=ON \
+    >/dev/null
 # shellcheck disable=SC2086 # the target list is split into words on purpose
 cmake --build "$build" -j2 --target $targets
 
