@@ -2,11 +2,15 @@
 // main window.
 
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
+#include "diagnostics/background_tasks.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
@@ -25,6 +29,17 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
+// Measurements still running when the window closes (a slow tool) neither hold up the
+// exit nor run into the process's teardown: after a short wait they are left behind.
+// The logger is synced before.
+int exitLeavingBackgroundTasks(int status) {
+    if (!kv::diagnostics::waitForBackgroundTasks(std::chrono::milliseconds(300))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +49,10 @@ int main(int argc, char** argv) {
         kv::logging::standardLog(problem);
         return 1;
     }
+
+    // The diagnostics panel's identity and gateway look-ups start now, while the toolkit
+    // starts and the other cards are built.
+    kv::ui::PanelServices services = kv::ui::systemPanelServices();
 
     auto [cfg, loaded] = kv::config::Load();
     if (!loaded) {
@@ -45,7 +64,7 @@ int main(int argc, char** argv) {
     auto created = kv::logging::NewLoggerFromEnv("kelvora");
     if (!created) {
         kv::logging::standardLog("failed to initialize logger: " + created.error().text());
-        return 1;
+        return exitLeavingBackgroundTasks(1);
     }
     std::shared_ptr<kv::logging::Logger> logger = *created;
     struct SyncOnExit {
@@ -65,6 +84,7 @@ int main(int argc, char** argv) {
 
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
-    kv::ui::Run(app, cfg, *logger);
-    return 0;
+    kv::ui::Run(app, cfg, *logger, services);
+    logger->Sync();
+    return exitLeavingBackgroundTasks(0);
 }

@@ -12,6 +12,11 @@
 
 namespace kv::logging {
 
+// One entry of a list of records: field name to a text, truth value or integer.
+using FlatRecord = std::map<std::string, std::variant<std::string, bool, std::int64_t>>;
+// A list of such records ("dns_servers": one record per server).
+using RecordList = std::vector<FlatRecord>;
+
 // A value that JSON cannot encode (the kind of thing a function value is). Records
 // holding one are written as the marshal_error line in JSON format.
 struct Unrepresentable {
@@ -21,7 +26,7 @@ struct Unrepresentable {
 class Value {
   public:
     using Storage = std::variant<std::string, bool, std::int64_t, std::uint64_t, double,
-                                 std::vector<std::string>, Unrepresentable>;
+                                 std::vector<std::string>, RecordList, Unrepresentable>;
 
     Value() : v_(std::string()) {}
     Value(const char* s) : v_(std::string(s == nullptr ? "" : s)) {}  // NOLINT
@@ -35,6 +40,7 @@ class Value {
     template <std::floating_point T>
     Value(T f) : v_(static_cast<double>(f)) {}                     // NOLINT
     Value(std::vector<std::string> list) : v_(std::move(list)) {}  // NOLINT
+    Value(RecordList list) : v_(std::move(list)) {}                // NOLINT
     Value(Unrepresentable u) : v_(u) {}                            // NOLINT
 
     const Storage& data() const { return v_; }
@@ -51,7 +57,8 @@ class Value {
 using Fields = std::map<std::string, Value>;
 
 // The default plain form of a value: a text as it is, numbers in decimal, booleans as
-// "true"/"false", lists as their elements separated by blanks inside square brackets.
+// "true"/"false", lists as their elements separated by blanks inside square brackets, a
+// record as {name:value ...} with its fields in name order.
 std::string plainText(const Value& v);
 
 // The plain form of a float: shortest digits that read back the same, exponent form

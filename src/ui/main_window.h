@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "logging/logger.h"
+#include "ui/diagnostics_panel.h"
 
 namespace kv::ui {
 
@@ -15,12 +16,15 @@ inline constexpr int kMainWindowWidth = 920;
 inline constexpr int kMainWindowHeight = 620;
 inline constexpr double kDividerOffset = 0.4;
 
-// Builds the main window (not yet shown) for the configured language.
+// Builds the main window (not yet shown) for the configured language, with the
+// application style sheet set. The diagnostics card measures through `services`.
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger);
+                                         kv::logging::Logger& logger,
+                                         const PanelServices& services);
 
 // Logs "app_start", builds and shows the main window and runs the event loop until the
 // last window is closed.
-void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger);
+void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
+         const PanelServices& services);
 
 }  // namespace kv::ui
