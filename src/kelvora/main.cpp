@@ -2,6 +2,7 @@
 // main window.
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "config/config.h"
 #include "diagnostics/background_tasks.h"
+#include "hwconfig/load_tasks.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
@@ -29,11 +31,19 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
-// Measurements still running when the window closes (a slow tool) neither hold up the
-// exit nor run into the process's teardown: after a short wait they are left behind.
-// The logger is synced before.
+// Measurements and configuration-window loads still running when the last window closes
+// (a slow tool or inventory) neither hold up the exit nor run into the process's teardown:
+// after a short wait they are left behind. The logger is synced before, so it writes
+// nothing more.
 int exitLeavingBackgroundTasks(int status) {
-    if (!kv::diagnostics::waitForBackgroundTasks(std::chrono::milliseconds(300))) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    const bool measurementsDone = kv::diagnostics::waitForBackgroundTasks(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                              std::chrono::steady_clock::now()));
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline - std::chrono::steady_clock::now()));
+    if (!measurementsDone || !kv::hwconfig::waitForLoadTasks(left)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

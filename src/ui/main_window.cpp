@@ -11,6 +11,7 @@
 #include "ui/deviceinfo_panel.h"
 #include "ui/diagnostics_panel.h"
 #include "ui/font_warm_up.h"
+#include "ui/hwconfig_window.h"
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/style_sheet.h"
@@ -65,15 +66,14 @@ QPushButton* newConfigurationButton(const std::string& lang) {
     button->setDefault(true);  // the primary, accent-coloured style
     button->setAutoDefault(false);
     button->setMinimumHeight(34);  // its colours come from the application style sheet
-    // The configuration window is not part of the program yet: a tap does nothing.
     return button;
 }
 
 }  // namespace
 
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger,
-                                         const PanelServices& services) {
+                                         kv::logging::Logger& logger, const PanelServices& services,
+                                         std::shared_ptr<kv::hwconfig::Inventories> inventories) {
     const std::string lang = normalizeLang(cfg.Language);
 
     auto window = std::make_unique<QWidget>();
@@ -92,7 +92,15 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     column->setSpacing(10);
     column->addWidget(device);
     column->addWidget(support);
-    column->addWidget(newConfigurationButton(lang));
+    QPushButton* configurationButton = newConfigurationButton(lang);
+    if (inventories == nullptr) {
+        inventories = kv::hwconfig::systemInventories();
+    }
+    // Every tap opens one more configuration window, with a load of its own.
+    QObject::connect(
+        configurationButton, &QPushButton::clicked, configurationButton,
+        [lang, &logger, inventories] { showHardwareConfigWindow(lang, logger, inventories); });
+    column->addWidget(configurationButton);
 
     auto* split = new QSplitter(Qt::Horizontal);
     split->setObjectName("mainSplit");
@@ -132,6 +140,9 @@ void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logge
         QTimer::singleShot(0, window.get(), &QWidget::close);
     }
     app.exec();
+    // Configuration windows closed in the last moments are deleted now rather than left
+    // for a loop that no longer runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace kv::ui

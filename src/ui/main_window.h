@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "config/config.h"
+#include "hwconfig/inventories.h"
 #include "logging/logger.h"
 #include "ui/diagnostics_panel.h"
 
@@ -17,10 +18,12 @@ inline constexpr int kMainWindowHeight = 620;
 inline constexpr double kDividerOffset = 0.4;
 
 // Builds the main window (not yet shown) for the configured language, with the
-// application style sheet set. The diagnostics card measures through `services`.
-std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger,
-                                         const PanelServices& services);
+// application style sheet set. The diagnostics card measures through `services`; the
+// configuration button opens a configuration window over `inventories` (this machine's
+// when empty).
+std::unique_ptr<QWidget> buildMainWindow(
+    const kv::config::AppConfig& cfg, kv::logging::Logger& logger, const PanelServices& services,
+    std::shared_ptr<kv::hwconfig::Inventories> inventories = nullptr);
 
 // Logs "app_start", builds and shows the main window and runs the event loop until the
 // last window is closed.

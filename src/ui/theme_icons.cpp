@@ -1,10 +1,12 @@
 #include "ui/theme_icons.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 #include <optional>
 
 namespace kv::ui {
@@ -90,6 +92,11 @@ QIcon copyIcon() {
 QIcon confirmIcon() {
     static const QIcon icon(new ThemeIconEngine("dialog-ok", drawnConfirmIcon));
     return icon;
+}
+
+QIcon refreshIcon() {
+    return QIcon::fromTheme("view-refresh",
+                            QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
 }  // namespace kv::ui

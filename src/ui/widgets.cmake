@@ -42,11 +42,13 @@ kelvora_library(kv_ui
         status_banner.cpp
         status_indicator.cpp
         style_sheet.cpp
+        hwconfig_cards.cpp
+        hwconfig_window.cpp
         ui_post.cpp
         icon_resource.cpp
         main_window.cpp
         window_language.cpp
         "${_icon_cpp}"
         "${_qss_cpp}"
-    LIBS Qt6::Widgets kv_catalog kv_config kv_diagnostics kv_logging kv_sysinfo)
+    LIBS Qt6::Widgets kv_catalog kv_config kv_diagnostics kv_hwconfig kv_logging kv_sysinfo)
 

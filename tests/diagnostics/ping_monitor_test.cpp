@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_network.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace kv::diagnostics {
 namespace {
@@ -155,7 +155,7 @@ TEST(PingCycleTest, GoogleFailingMakesTheCycleBadInItsRecord) {
 }
 
 TEST(PingLogGateTest, LogsTheFirstLevelAndEveryChangeOnly) {
-    testing::LogCapture log;
+    kv::testing::LogCapture log;
     PingLogGate gate;
     PingCycle cycle;
     const statusLevel levels[] = {statusGreen, statusGreen, statusGreen, statusRed,

@@ -5,8 +5,8 @@
 if(TARGET Qt6::Test)
     kelvora_test(ui_widgets_test
         SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
-                diagnostics_panel_test.cpp main_window_look_test.cpp
-        LIBS kv_ui kv_fake_network Qt6::Test)
+                diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
+        LIBS kv_ui kv_fake_network kv_fake_inventories Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
 
     # The main window against a stand-in network, for soak runs, CPU measurements and
@@ -15,6 +15,12 @@ if(TARGET Qt6::Test)
     target_link_libraries(panel_soak PRIVATE kv_ui kv_fake_network)
     target_include_directories(panel_soak PRIVATE "${PROJECT_SOURCE_DIR}/src")
     kelvora_warnings(panel_soak)
+
+    # The configuration window over the stand-in inventories, for looking at every kind of
+    # card (not a test of its own).
+    add_executable(hwconfig_showcase hwconfig_showcase.cpp)
+    target_link_libraries(hwconfig_showcase PRIVATE kv_ui kv_fake_inventories)
+    kelvora_warnings(hwconfig_showcase)
 endif()
 
 # The main window and its look, without Qt Test: also in the Windows cross build.

@@ -1,6 +1,6 @@
 #pragma once
-// A logger writing JSON lines into memory, for tests that read the records a piece of
-// the panel writes. Safe to log into from several threads.
+// A logger writing JSON lines into memory, for tests that read the records the panel or
+// the configuration window writes. Safe to log into from several threads.
 
 #include <memory>
 #include <mutex>
@@ -10,7 +10,7 @@
 
 #include "logging/logger.h"
 
-namespace kv::diagnostics::testing {
+namespace kv::testing {
 
 class LogCapture {
   public:
@@ -24,6 +24,23 @@ class LogCapture {
     kv::logging::Logger& logger() { return *logger_; }
     std::shared_ptr<kv::logging::Logger> shared() { return logger_; }
 
+    // Every record written so far, parsed, in the order written.
+    std::vector<nlohmann::json> records() const {
+        std::lock_guard lock(mu_);
+        std::vector<nlohmann::json> parsed;
+        for (const std::string& line : lines_) {
+            parsed.push_back(nlohmann::json::parse(line));
+        }
+        return parsed;
+    }
+    // The event names of those records.
+    std::vector<std::string> events() const {
+        std::vector<std::string> names;
+        for (const nlohmann::json& r : records()) {
+            names.push_back(r.at("event").get<std::string>());
+        }
+        return names;
+    }
     // Lines of records whose event is `event`, in the order written.
     std::vector<std::string> lines(const std::string& event) const {
         std::lock_guard lock(mu_);
@@ -67,4 +84,4 @@ class LogCapture {
     std::shared_ptr<kv::logging::Logger> logger_;
 };
 
-}  // namespace kv::diagnostics::testing
+}  // namespace kv::testing
