@@ -13,8 +13,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev libfuzzer-14-dev
     # Windows cross build and its test runner
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-    # tools the programs and their tests start
-    iputils-ping iproute2 util-linux procps
+    # tools the programs and their tests start, and the network lab's resolver
+    iputils-ping iproute2 util-linux procps dnsmasq-base
     # looking at the program
     xvfb xauth imagemagick
 )
