@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <climits>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
 #include "platform/process.h"
 #include "sysinfo/device.h"
+#include "sysinfo/linux_files.h"
 
 namespace kv::sysinfo {
 
@@ -21,20 +21,12 @@ namespace {
 
 // At most `limit` bytes of a file; empty when unreadable.
 std::string readSmallFile(const char* path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::string data(limit, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(limit));
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
+    return readFileLimited(path, limit).value_or(std::string());
 }
 
 // One DMI attribute, trimmed; empty when unreadable (the serial needs root).
 std::string dmiValue(const char* name) {
-    std::string path = std::string("/sys/class/dmi/id/") + name;
-    return std::string(trimSpace(readSmallFile(path.c_str(), 4096)));
+    return readTrimmed(std::string("/sys/class/dmi/id/") + name);
 }
 
 bool machineIs64Bit(std::string_view machine) {
