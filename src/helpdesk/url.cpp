@@ -241,7 +241,7 @@ std::string escapeQueryValue(std::string_view text) {
 }
 
 std::string escapeMailtoRecipient(std::string_view address) {
-    static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/?#[]";
+    static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/[]";
     std::string out;
     out.reserve(address.size());
     for (std::size_t i = 0; i < address.size(); ++i) {

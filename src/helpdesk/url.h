@@ -40,8 +40,9 @@ std::string escapeQueryValue(std::string_view text);
 
 // The recipient part of a mailto: address made safe to hand on: blanks, quotes,
 // control characters, bytes outside ASCII, the characters a URL cannot hold as they are
-// ("<", ">", "\", "^", "`", "{", "|", "}") and a "%" that does not start an escape are
-// escaped; everything else, escapes already written included, is kept.
+// ("<", ">", "\", "^", "`", "{", "|", "}"), the "?" and "#" that would end the
+// recipient, and a "%" that does not start an escape are escaped; everything else,
+// escapes already written included, is kept.
 std::string escapeMailtoRecipient(std::string_view address);
 
 // Reverses percent escapes ("%41" gives "A"; "+" stays "+"). Nothing when a "%" is not

@@ -62,6 +62,8 @@ TEST(SupportEmail, AddressCarriesTheEscapedSubjectAndBody) {
               "?subject=Po%C5%BEadavek%20na%20technickou%20podporu%20%3CPC-0142%3E"
               "&body=A%20b%0D%0A%3C%2B%3E~");
     // A recipient with blanks reaches the handler escaped, so the address stays one word.
+    // A recipient read from a fragment keeps the subject and body in the query.
+    EXPECT_TRUE(buildSupportMailto("#desk", "PC", "").starts_with("mailto:%23desk?subject="));
     EXPECT_TRUE(buildSupportMailto("a@x.com, b@x.com", "PC", "")
                     .starts_with("mailto:a@x.com,%20b@x.com?subject=Po%C5%BEadavek%20"));
 }

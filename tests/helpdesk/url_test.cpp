@@ -105,6 +105,9 @@ TEST(MailtoEscapes, RecipientKeepsAddressCharactersAndEscapesTheRest) {
         {"it%40desk@example.com", "it%40desk@example.com"},
         {"100%@example.com", "100%25@example.com"},
         {"a\\b|c^d`e{f}@x", "a%5Cb%7Cc%5Ed%60e%7Bf%7D@x"},
+        // What would end the recipient and start the query or a fragment.
+        {"#desk", "%23desk"},
+        {"help?desk@x", "help%3Fdesk@x"},
     };
     for (const auto& [address, escaped] : cases) {
         EXPECT_EQ(escapeMailtoRecipient(address), escaped) << address;

@@ -15,10 +15,12 @@
 #include "common/text.h"
 #include "helpdesk/support_email.h"
 #include "netlab/lab.h"
+#include "report_lines.h"
 
 namespace kv::cli {
 namespace {
 
+using kv::test::reportLines;
 using std::chrono::milliseconds;
 
 // How much later than its delay a ping's average may come on a busy machine.
@@ -44,18 +46,6 @@ class JoinedToLabDomain {
   private:
     std::string savedPath_;
 };
-
-// The report's lines by what comes before ": " ("Google", "DNS Servers", ...).
-std::map<std::string, std::string> reportLines(const std::string& report) {
-    std::map<std::string, std::string> lines;
-    for (std::string_view line : splitLines(report)) {
-        const std::size_t colon = line.find(": ");
-        if (colon != std::string_view::npos) {
-            lines.emplace(std::string(line.substr(0, colon)), std::string(line.substr(colon + 2)));
-        }
-    }
-    return lines;
-}
 
 // The average of "OK (avg N ms)" or "reachable (avg N ms)"; -1 otherwise.
 long long averageOf(const std::string& value) {

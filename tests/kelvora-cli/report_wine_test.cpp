@@ -13,27 +13,24 @@
 
 #include <gtest/gtest.h>
 
-#include "support/build_paths.h"
-
 #include "common/environment.h"
 #include "common/text.h"
 #include "netdiag/dns.h"
 #include "netdiag/network.h"
 #include "platform/process.h"
+#include "report_lines.h"
+#include "standin.h"
 #include "sysinfo/device.h"
 
 namespace kv::cli {
 namespace {
 
+using kv::test::reportLines;
 using kv::testsupport::nativePath;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // The host's default gateway from its routing table (Z: is the host's root); empty
@@ -55,46 +52,30 @@ std::string hostDefaultGateway() {
     return {};
 }
 
-std::map<std::string, std::string> reportLines(const std::string& report) {
-    std::map<std::string, std::string> lines;
-    for (std::string_view line : splitLines(report)) {
-        const std::size_t colon = line.find(": ");
-        if (colon != std::string_view::npos) {
-            lines.emplace(std::string(line.substr(0, colon)), std::string(line.substr(colon + 2)));
-        }
-    }
-    return lines;
-}
-
-class ReportUnderWine : public ::testing::Test {
+class ReportUnderWine : public kv::netdiag::test::StandInTools {
   protected:
     void SetUp() override {
-        const std::string dir = KELVORA_CLI_STANDIN_DIR;
-        for (const char* name : {"PATH", "USERDOMAIN", "USERNAME", "KV_FAKE_LOG"}) {
+        StandInTools::SetUp();
+        for (const char* name : {"USERDOMAIN", "USERNAME", "KV_FAKE_DSREGCMD_OUT"}) {
             saved_.emplace_back(name, getEnv(name));
         }
-        setEnv("PATH", nativePath(dir) + ";" + getEnv("PATH"));
-        logPath_ = dir + "/report_calls.log";
-        std::remove(logPath_.c_str());
-        setEnv("KV_FAKE_LOG", nativePath(logPath_));
-        answer("PING",
-               "\r\nPinging host with 32 bytes of data:\r\n"
-               "Reply from 10.20.0.1: bytes=32 time=6ms TTL=64\r\n"
-               "Reply from 10.20.0.1: bytes=32 time=8ms TTL=64\r\n"
-               "Reply from 10.20.0.1: bytes=32 time=7ms TTL=64\r\n\r\n"
-               "Ping statistics for 10.20.0.1:\r\n"
-               "    Packets: Sent = 3, Received = 3, Lost = 0 (0% loss),\r\n"
-               "Approximate round trip times in milli-seconds:\r\n"
-               "    Minimum = 6ms, Maximum = 8ms, Average = 7ms\r\n");
-        answer("DSREGCMD",
-               "+----------------------------------------------------------------------+\r\n"
-               "| Device State                                                         |\r\n"
-               "+----------------------------------------------------------------------+\r\n"
-               "             AzureAdJoined : NO\r\n"
-               "          EnterpriseJoined : NO\r\n"
-               "              DomainJoined : YES\r\n");
-        answer("POWERSHELL", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
-        answer("NETSH", "");
+        outputText("PING",
+                   "\r\nPinging host with 32 bytes of data:\r\n"
+                   "Reply from 10.20.0.1: bytes=32 time=6ms TTL=64\r\n"
+                   "Reply from 10.20.0.1: bytes=32 time=8ms TTL=64\r\n"
+                   "Reply from 10.20.0.1: bytes=32 time=7ms TTL=64\r\n\r\n"
+                   "Ping statistics for 10.20.0.1:\r\n"
+                   "    Packets: Sent = 3, Received = 3, Lost = 0 (0% loss),\r\n"
+                   "Approximate round trip times in milli-seconds:\r\n"
+                   "    Minimum = 6ms, Maximum = 8ms, Average = 7ms\r\n");
+        outputText("DSREGCMD",
+                   "+----------------------------------------------------------------------+\r\n"
+                   "| Device State                                                         |\r\n"
+                   "+----------------------------------------------------------------------+\r\n"
+                   "             AzureAdJoined : NO\r\n"
+                   "          EnterpriseJoined : NO\r\n"
+                   "              DomainJoined : YES\r\n");
+        outputText("POWERSHELL", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
         // A domain user: the environment's domain differs from the computer's name.
         setEnv("USERDOMAIN", "CORP");
         setEnv("USERNAME", "alice");
@@ -103,32 +84,11 @@ class ReportUnderWine : public ::testing::Test {
         for (const auto& [name, value] : saved_) {
             setEnv(name, value);
         }
-    }
-
-    void answer(const std::string& tool, const std::string& output) {
-        const std::string path = std::string(KELVORA_CLI_STANDIN_DIR) + "/" + tool + ".out";
-        writeFile(path, output);
-        setEnv("KV_FAKE_" + tool + "_OUT", nativePath(path));
-        setEnv("KV_FAKE_" + tool + "_EXIT", "0");
-    }
-
-    // Every start of a stand-in: the tool's name followed by its arguments.
-    std::vector<std::vector<std::string>> calls() const {
-        std::vector<std::vector<std::string>> out;
-        const std::string log = readFile(logPath_);
-        for (std::string_view line : splitLines(log)) {
-            std::vector<std::string> fields;
-            for (std::string_view f : splitAll(line, "\t")) {
-                fields.emplace_back(f);
-            }
-            out.push_back(std::move(fields));
-        }
-        return out;
+        StandInTools::TearDown();
     }
 
   private:
     std::vector<std::pair<std::string, std::string>> saved_;
-    std::string logPath_;
 };
 
 TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
@@ -146,8 +106,9 @@ TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
 
     // The controller of that domain, as nltest names it.
     const std::string controller = "DC01." + domain + ".example";
-    answer("NLTEST", "           DC: \\\\" + controller + "\r\n      Address: \\\\10.20.0.10\r\n" +
-                         "     Dom Name: " + domain + "\r\nThe command completed successfully\r\n");
+    outputText("NLTEST", "           DC: \\\\" + controller +
+                             "\r\n      Address: \\\\10.20.0.10\r\n" + "     Dom Name: " + domain +
+                             "\r\nThe command completed successfully\r\n");
 
     Result<platform::ProcessOutput> run =
         platform::runProcess(nativePath(KELVORA_CLI_EXE), {"report"});
