@@ -11,10 +11,10 @@ build="$root/build/fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
     -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_UI=OFF -DKELVORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_pcapng fuzz_lldp fuzz_cdp fuzz_inventory -j2
+cmake --build "$build" --target fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory -j2
 
 status=0
-for target in fuzz_pcapng fuzz_lldp fuzz_cdp fuzz_inventory; do
+for target in fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory; do
     work="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$work" "$findings"

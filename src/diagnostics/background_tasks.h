@@ -21,8 +21,10 @@ inline constexpr std::size_t kTaskKinds = 6;
 
 class BackgroundTasks {
   public:
-    // Four ping cycles of four targets each cover a full minute of unanswered pings at
-    // one tick every three seconds.
+    // With every target silent a ping cycle lasts some 25 s on Windows (four pings of up
+    // to three 2 s waits each); four cycles in flight still give a fresh result every
+    // six seconds or so, while threads and tool processes stay at a handful whatever
+    // the tools do.
     static constexpr int kDefaultMaxPerKind = 4;
 
     explicit BackgroundTasks(int maxPerKind = kDefaultMaxPerKind);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "diagnostics/dns_section.h"
@@ -91,7 +92,7 @@ class DiagnosticsPanel : public QObject {
         }
         ctx_->logger->Info("identity_info", dg::identityInfoFields(identity));
         if (identity.DomainJoined || identity.AzureADJoined) {
-            refreshDC();
+            startOnceShown([this] { refreshDC(); });
         }
         return form.widget();
     }
@@ -103,7 +104,7 @@ class DiagnosticsPanel : public QObject {
         outboundValue_->setObjectName("outboundValue");
         connectionValue_ = form.addRow(tr_("diag_conn_key"), tr_("diag_resolving"), false);
         connectionValue_->setObjectName("connectionValue");
-        refreshNetwork();
+        startOnceShown([this] { refreshNetwork(); });
         return form.widget();
     }
 
@@ -128,7 +129,7 @@ class DiagnosticsPanel : public QObject {
             indicators.append(row.indicator);
         }
         pulse_ = startPulseLoop(indicators, this);
-        updatePing();
+        startOnceShown([this] { updatePing(); });
         return content;
     }
 
@@ -147,7 +148,7 @@ class DiagnosticsPanel : public QObject {
         hostList_->setSpacing(2);
         layout->addWidget(dnsServers_);
         layout->addWidget(hostBox);
-        refreshDNS();
+        startOnceShown([this] { refreshDNS(); });
         return content;
     }
 
@@ -163,6 +164,13 @@ class DiagnosticsPanel : public QObject {
     }
 
   private:
+    // The first measurements start as soon as the event loop runs, in the order of the
+    // construction steps: while the window is still being built and shown, the tools
+    // they start would only compete with it for the processor.
+    void startOnceShown(std::function<void()> routine) {
+        QTimer::singleShot(0, this, std::move(routine));
+    }
+
     QString tr_(std::string_view key) const { return qs(kv::ui::tr(lang_, key)); }
 
     // ---- Routines that only start a background task ----

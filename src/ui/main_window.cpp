@@ -10,6 +10,7 @@
 
 #include "ui/deviceinfo_panel.h"
 #include "ui/diagnostics_panel.h"
+#include "ui/font_warm_up.h"
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/style_sheet.h"
@@ -37,22 +38,23 @@ class Pane : public QScrollArea {
     }
 };
 
-// A vertical-only scroll container around a padded container around `content`.
+// A vertical-only scroll container around a padded container around `content`. The
+// content goes in last, so that its sizes are worked out once, when the window is shown.
 QWidget* scrollPane(QWidget* content) {
-    auto* padded = new QWidget;
-    padded->setObjectName("paneContent");
-    auto* layout = new QVBoxLayout(padded);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->addWidget(content);
-    layout->addStretch(1);
-
     auto* scroll = new Pane;
     scroll->setObjectName("pane");
-    scroll->setWidget(padded);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* padded = new QWidget;
+    padded->setObjectName("paneContent");
+    auto* layout = new QVBoxLayout(padded);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    scroll->setWidget(padded);
+    layout->addWidget(content);
+    layout->addStretch(1);
     return scroll;
 }
 
@@ -72,9 +74,6 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
                                          kv::logging::Logger& logger,
                                          const PanelServices& services) {
     const std::string lang = normalizeLang(cfg.Language);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        applyApplicationStyleSheet(*app);
-    }
 
     auto window = std::make_unique<QWidget>();
     window->setObjectName("mainWindow");
@@ -107,6 +106,11 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     auto* content = new QVBoxLayout(window.get());
     content->setContentsMargins(0, 0, 0, 0);
     content->addWidget(split);
+    // Set once the widgets are in place: with a style sheet in force every change of a
+    // widget's parent polishes the widget and everything under it again.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        applyApplicationStyleSheet(*app);
+    }
     window->setMinimumHeight(kMinimumWindowHeight);
     window->resize(kMainWindowWidth, kMainWindowHeight);
     return window;
@@ -115,6 +119,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
 void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
          const PanelServices& services) {
     logger.Info("app_start", {{"message", "Kelvora starting UI"}});
+    beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
 
     std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services);

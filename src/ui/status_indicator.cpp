@@ -1,6 +1,8 @@
 #include "ui/status_indicator.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <memory>
 
 namespace kv::ui {
@@ -16,6 +18,10 @@ QColor toQColor(const kv::diagnostics::Rgba& c) {
 StatusIndicator::StatusIndicator(QWidget* parent) : QWidget(parent) {
     setObjectName("statusIndicator");
     setFixedSize(sizeHint());
+    // The indicator paints its whole place itself (the style sheet gives it the card's
+    // white), so the pulse redraws only the glyphs and not the card behind them.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StyledBackground);
     setLevel(kv::diagnostics::statusUnknown);
 }
 
@@ -39,6 +45,9 @@ void StatusIndicator::setAlpha(int alpha) {
 
 void StatusIndicator::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont glyphFont = font();
     glyphFont.setPixelSize(15);

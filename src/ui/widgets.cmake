@@ -30,6 +30,7 @@ kelvora_library(kv_ui
         deviceinfo_panel.cpp
         support_panel.cpp
         diagnostics_panel.cpp
+        font_warm_up.cpp
         form_grid.cpp
         status_banner.cpp
         status_indicator.cpp

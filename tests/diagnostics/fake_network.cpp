@@ -4,6 +4,8 @@ namespace kv::diagnostics::testing {
 
 using namespace std::chrono_literals;
 
+FakeNetwork::FakeNetwork(std::chrono::milliseconds delay) : delay_(delay) {}
+
 FakeNetwork::FakeNetwork(std::chrono::milliseconds delay, FakeAnswers answers)
     : delay_(delay), answers_(std::move(answers)) {}
 

@@ -36,8 +36,10 @@ struct FakeAnswers {
 
 class FakeNetwork final : public NetworkOperations {
   public:
-    explicit FakeNetwork(std::chrono::milliseconds delay = std::chrono::milliseconds(0),
-                         FakeAnswers answers = {});
+    // The default answers are built here, not at the caller (GCC 12 at -O3 reports a
+    // default-argument temporary of this size as maybe uninitialized).
+    explicit FakeNetwork(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    FakeNetwork(std::chrono::milliseconds delay, FakeAnswers answers);
 
     // Answers after 60 ms, every ping taking 60 ms.
     static std::shared_ptr<FakeNetwork> answering();

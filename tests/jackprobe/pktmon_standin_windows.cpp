@@ -5,8 +5,13 @@
 // "etl2pcap" writes the sample capture to its -o file; "etl2txt" writes a text file.
 // When the arguments start with the words of JACKPROBE_PKTMON_FAIL (blank-separated),
 // it prints "stand-in failure" and exits with status 5.
+// With JACKPROBE_PKTMON_INTERRUPT=<ms>, "start" also leaves a helper behind that, after
+// that many milliseconds, attaches to the console of the program that ran the stand-in
+// and sends it Ctrl-C, as a technician at that console would.
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +49,63 @@ std::string outputName(const std::vector<std::string>& args) {
     return "";
 }
 
+DWORD parentProcessId() {
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return parent;
+}
+
+// Starts this program again, detached and with no handles inherited (so that the caller's
+// wait for the stand-in's output ends), as the interrupting helper.
+void leaveInterrupter(const std::string& delayMs) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::string tail =
+        " --send-interrupt " + std::to_string(parentProcessId()) + " " + delayMs;
+    std::wstring commandLine =
+        L"\"" + std::wstring(self) + L"\"" + std::wstring(tail.begin(), tail.end());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                       nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+// The helper: Ctrl-C to every process of the console of `pid`.
+int sendInterrupt(DWORD pid, DWORD delayMs) {
+    Sleep(delayMs);
+    FreeConsole();
+    if (!AttachConsole(pid)) {
+        return 1;
+    }
+    SetConsoleCtrlHandler(nullptr, TRUE);  // the helper itself stays
+    return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--send-interrupt") {
+        return sendInterrupt(std::stoul(args[1]), std::stoul(args[2]));
+    }
     std::string line = currentDirectory();
     std::string joined;
     for (const std::string& a : args) {
@@ -64,6 +122,9 @@ int main(int argc, char** argv) {
         return 5;
     }
     const std::string verb = args.empty() ? "" : args.front();
+    if (verb == "start" && !env("JACKPROBE_PKTMON_INTERRUPT").empty()) {
+        leaveInterrupter(env("JACKPROBE_PKTMON_INTERRUPT"));
+    }
     if (verb == "list") {
         std::ifstream in(env("JACKPROBE_PKTMON_LIST"), std::ios::binary);
         std::ostringstream text;

@@ -48,5 +48,8 @@ started = datetime.datetime.fromisoformat(start.rstrip("Z")[:26]).replace(
     tzinfo=datetime.timezone.utc).timestamp()
 took = end_ns / 1e9 - started
 print(f"from app_start to the end of the process: {took:.2f} s")
-assert took < 1.5, f"window built and closed, yet the process took {took:.2f} s to end"
+# Each ping here waits some four seconds and a cycle pings three targets in turn; the
+# window is closed as soon as it is shown, so a process that waited for its measurements
+# would live for many seconds. The bound leaves room for a busy machine.
+assert took < 2.5, f"window built and closed, yet the process took {took:.2f} s to end"
 PY

@@ -419,7 +419,8 @@ TEST(NetLab, InterruptedRunLeavesNothingBehind) {
     if (auto why = Lab::unavailableReason()) {
         GTEST_SKIP() << *why;
     }
-    const std::string id = "i" + decimal(::getpid() % 1000000);
+    std::string id(1, 'i');  // appended: "i" + text trips GCC 12's -Wrestrict at -O3
+    id += decimal(::getpid() % 1000000);
     std::vector<std::string> command = {"-s", "INT", "4"};
     for (const std::string& word :
          netlabCommand({"run", "--id", id, "--", "sh", "-c", "echo inside; sleep 60"})) {

@@ -90,7 +90,10 @@ std::string openDescriptors() {
     ::closedir(dir);
     std::string text;
     for (int fd : fds) {
-        text += (text.empty() ? "" : " ") + std::to_string(fd);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(fd);
     }
     return text;
 }

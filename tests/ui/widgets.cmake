@@ -1,15 +1,28 @@
-# Widget tests with an offscreen QApplication.
-kelvora_test(ui_widgets_test
-    SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp main_window_test.cpp
-            diagnostics_panel_test.cpp main_window_look_test.cpp support_panel_test.cpp
-    LIBS kv_ui kv_fake_network Qt6::Test)
-# The support card's test stands in for the system's URL handler with a slot of its own.
-set_target_properties(ui_widgets_test PROPERTIES AUTOMOC ON)
-target_include_directories(ui_widgets_test PRIVATE "${PROJECT_SOURCE_DIR}/tests/helpdesk")
+# Widget tests with one QApplication: offscreen on Linux, the real Windows platform and
+# style under Wine on a virtual display.
 
-# The main window against a stand-in network, for soak runs, CPU measurements and
-# screenshots (not a test of its own).
-add_executable(panel_soak panel_soak.cpp)
-target_link_libraries(panel_soak PRIVATE kv_ui kv_fake_network)
-target_include_directories(panel_soak PRIVATE "${PROJECT_SOURCE_DIR}/src")
-kelvora_warnings(panel_soak)
+# Tests that need Qt Test (clicks, waits, signal spies): where Qt Test is installed.
+if(TARGET Qt6::Test)
+    kelvora_test(ui_widgets_test
+        SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
+                diagnostics_panel_test.cpp main_window_look_test.cpp support_panel_test.cpp
+        LIBS kv_ui kv_fake_network Qt6::Test)
+    kelvora_qt_program(ui_widgets_test)
+    # The support card's test stands in for the system's URL handler with a slot of its own.
+    set_target_properties(ui_widgets_test PROPERTIES AUTOMOC ON)
+    target_include_directories(ui_widgets_test PRIVATE "${PROJECT_SOURCE_DIR}/tests/helpdesk")
+
+    # The main window against a stand-in network, for soak runs, CPU measurements and
+    # screenshots (not a test of its own).
+    add_executable(panel_soak panel_soak.cpp)
+    target_link_libraries(panel_soak PRIVATE kv_ui kv_fake_network)
+    target_include_directories(panel_soak PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    kelvora_warnings(panel_soak)
+endif()
+
+# The main window and its look, without Qt Test: also in the Windows cross build.
+kelvora_test(ui_window_test
+    SOURCES qt_test_main.cpp main_window_test.cpp window_look_test.cpp
+    LIBS kv_ui kv_fake_network
+    WINE_DISPLAY)
+kelvora_qt_program(ui_window_test)
