@@ -30,6 +30,9 @@ std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep)
 // that are not printable; bytes that are not valid UTF-8 appear as \xNN.
 std::string quote(std::string_view s);
 
+// The value of a hexadecimal digit (either letter case); -1 for any other character.
+int hexDigitValue(char c);
+
 // Decimal text of an integer (kept here so callers need no stream).
 std::string decimal(long long v);
 

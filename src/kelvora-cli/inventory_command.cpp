@@ -34,14 +34,8 @@ nlohmann::json storageFields(const sysinfo::StorageInfo& storage) {
 }  // namespace
 
 int runInventoryCommand(const std::vector<std::string>& args, CommandContext& context) {
-    if (!args.empty()) {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            printHelp(context.out);
-            return kExitOk;
-        }
-        context.err << "kelvora-cli inventory: unexpected argument \"" << args[0] << "\"\n";
-        printHelp(context.err);
-        return kExitUsage;
+    if (std::optional<int> refused = refuseArguments("inventory", args, context, printHelp)) {
+        return *refused;
     }
     nlohmann::json inventory = nlohmann::json::object();
     inventory["cpu"] = sysinfo::recordFields(sysinfo::GetCPUInfo(), sysinfo::cpuRecordFields);

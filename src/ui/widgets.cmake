@@ -42,7 +42,8 @@ kelvora_library(kv_ui
         main_window.cpp
         "${_icon_cpp}"
         "${_qss_cpp}"
-    LIBS Qt6::Widgets kv_catalog kv_config kv_diagnostics kv_hwconfig kv_logging kv_sysinfo)
+    LIBS Qt6::Widgets kv_catalog kv_config kv_diagnostics kv_helpdesk kv_hwconfig kv_logging
+         kv_sysinfo)
 
 if(WIN32)
     target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_windows_key")

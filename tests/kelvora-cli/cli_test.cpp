@@ -35,6 +35,7 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         EXPECT_EQ(r.status, kExitOk) << help;
         EXPECT_NE(r.out.find("Usage: kelvora-cli <command>"), std::string::npos) << help;
         EXPECT_NE(r.out.find("  inventory "), std::string::npos) << help;
+        EXPECT_NE(r.out.find("  report "), std::string::npos) << help;
         EXPECT_EQ(r.err, "") << help;
     }
     struct Case {
@@ -47,6 +48,7 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         {{"--json"}, "kelvora-cli: unknown command \"--json\""},
         {{"inventory", "--all"}, "kelvora-cli inventory: unexpected argument \"--all\""},
         {{"inventory", "--help", "x"}, "kelvora-cli inventory: unexpected argument \"--help\""},
+        {{"report", "--json"}, "kelvora-cli report: unexpected argument \"--json\""},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args);
@@ -54,9 +56,11 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    CliRun commandHelp = run({"inventory", "--help"});
-    EXPECT_EQ(commandHelp.status, kExitOk);
-    EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli inventory"), std::string::npos);
+    for (std::string command : {"inventory", "report"}) {
+        CliRun commandHelp = run({command, "--help"});
+        EXPECT_EQ(commandHelp.status, kExitOk);
+        EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli " + command), std::string::npos);
+    }
 }
 
 // The members every inventory object has when it did not fail.
