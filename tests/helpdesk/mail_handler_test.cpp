@@ -18,13 +18,13 @@
 #include "common/text.h"
 #include "helpdesk/support_email.h"
 #include "helpdesk/url.h"
-#include "log_capture.h"
 #include "report_fixture.h"
+#include "support/log_capture.h"
 
 namespace kv::helpdesk {
 namespace {
 
-using kv::diagnostics::testing::LogCapture;
+using kv::testing::LogCapture;
 using kv::testsupport::nativePath;
 using testing::Machine;
 

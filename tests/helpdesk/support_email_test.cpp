@@ -7,13 +7,13 @@
 
 #include "common/text.h"
 #include "helpdesk/url.h"
-#include "log_capture.h"
 #include "report_fixture.h"
+#include "support/log_capture.h"
 
 namespace kv::helpdesk {
 namespace {
 
-using kv::diagnostics::testing::LogCapture;
+using kv::testing::LogCapture;
 using testing::FakeNetwork;
 using testing::Machine;
 

@@ -14,15 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/background_tasks.h"
-#include "log_capture.h"
 #include "panel_test_support.h"
 #include "report_fixture.h"
+#include "support/log_capture.h"
 
 namespace kv::ui {
 namespace {
 
-using kv::diagnostics::testing::LogCapture;
 using kv::helpdesk::testing::Machine;
+using kv::testing::LogCapture;
 using namespace std::chrono_literals;
 
 // Receives the addresses the system's handler would open.
