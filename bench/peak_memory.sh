@@ -1,9 +1,9 @@
 #!/bin/sh
 # Peak memory of a scan of a ~1 GB capture without discovery frames, measured with
 # /usr/bin/time -v and getrusage: 1,500-octet frames (the scan ends after 25,000 of
-# them), and 65,535-octet frames (16,000 of them, so the whole file is read). The
-# captures are written to a temporary folder and removed afterwards. Fails when a peak
-# reaches 10 MB.
+# them), and 65,535-octet frames (16,000 of them, so the whole file is read), as pcapng
+# and as classic pcap. The captures are written to a temporary folder and removed
+# afterwards. Fails when a peak reaches 10 MB.
 set -eu
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,14 +17,14 @@ cmake --build "$build" --target make_bench_capture scan_capture -j2
 tmp="$(mktemp -d /tmp/jackprobe-peak-XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT INT TERM
 status=0
-measure() {
-    capture="$tmp/big.pcapng"
-    "$build/bench/make_bench_capture" "$capture" "$1" "$2"
+measure() {  # frames length [pcap]
+    capture="$tmp/big.${3:-pcapng}"
+    "$build/bench/make_bench_capture" "$capture" "$1" "$2" ${3:+"$3"}
     ls -l "$capture"
     /usr/bin/time -v "$build/bench/scan_capture" "$capture" 2>"$tmp/time.txt"
     rm -f "$capture"
     peak_kb="$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$tmp/time.txt")"
-    echo "$1 frames of $2 octets: peak resident memory ${peak_kb} kB"
+    echo "$1 frames of $2 octets (${3:-pcapng}): peak resident memory ${peak_kb} kB"
     if [ "$peak_kb" -ge 10240 ]; then
         echo "peak memory is 10 MB or more"
         status=1
@@ -32,4 +32,6 @@ measure() {
 }
 measure "$frames" 1500
 measure 16000 65535
+measure "$((frames * 1532 / 1516))" 1500 pcap
+measure 16000 65535 pcap
 exit $status

@@ -1,4 +1,4 @@
-// scan_capture <file.pcapng>: decodes the capture as the discovery tool does and
+// scan_capture <file.pcapng or file.pcap>: decodes the capture as the discovery tool does and
 // prints what was found and the process's peak resident memory.
 #include <sys/resource.h>
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <file.pcapng>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <file.pcapng or file.pcap>\n", argv[0]);
         return 2;
     }
     auto r = kv::discovery::collectDiscoveryProtocolsFromPcapng(argv[1]);

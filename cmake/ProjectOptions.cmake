@@ -1,14 +1,31 @@
 # Compiler settings shared by every target of the project.
 
+option(KELVORA_WERROR "Treat warnings in the project's own code as errors" OFF)
+
 if(KELVORA_SANITIZE)
+    if(MSVC)
+        message(FATAL_ERROR "KELVORA_SANITIZE needs GCC or Clang")
+    endif()
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings as errors on the project's own code only (not on GoogleTest built from source).
+if(MSVC)
+    # Sources are UTF-8 (the Czech catalog); standard conformance as with GCC and Clang.
+    add_compile_options(/utf-8 /permissive- /Zc:__cplusplus)
+endif()
+
+# Warnings on the project's own code only (not on GoogleTest built from source); errors
+# only when KELVORA_WERROR is on, as in our own builds and CI. A user's plain build never
+# stops on a warning of another compiler version.
 function(kelvora_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${KELVORA_WERROR}>:/WX>)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra
+                               $<$<BOOL:${KELVORA_WERROR}>:-Werror>)
+    endif()
 endfunction()
 
 # A static library of project code: warnings on, src/ as the include root.

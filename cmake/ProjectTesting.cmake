@@ -12,9 +12,11 @@ else()
     include(GoogleTest)
 endif()
 
-# kelvora_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# kelvora_test(<name> SOURCES ... LIBS ... [LABELS ...] [WINE_DISPLAY])
+# WINE_DISPLAY: the Windows test binary opens windows; under Wine it runs on a virtual
+# display without network (cmake/wine-display.sh), one such test at a time.
 function(kelvora_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WINE_DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src"
@@ -22,7 +24,13 @@ function(kelvora_test name)
     kelvora_warnings(${name})
     target_compile_definitions(${name} PRIVATE
         KELVORA_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-    if(CMAKE_CROSSCOMPILING)
+    if(CMAKE_CROSSCOMPILING AND ARG_WINE_DISPLAY)
+        add_test(NAME ${name}
+                 COMMAND bash "${PROJECT_SOURCE_DIR}/cmake/wine-display.sh" "${CMAKE_BINARY_DIR}"
+                         bash "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh" $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}"
+                             RESOURCE_LOCK wine_display)
+    elseif(CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
     else()

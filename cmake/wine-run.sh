@@ -11,7 +11,12 @@ export WINEPREFIX="${WINEPREFIX:-$build_dir/wineprefix}"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-unset DISPLAY
+# Windows programs run without a display unless a test gives them one (wine-display.sh).
+if [[ -n "${KELVORA_WINE_DISPLAY:-}" ]]; then
+    export DISPLAY="$KELVORA_WINE_DISPLAY"
+else
+    unset DISPLAY
+fi
 wine=/usr/lib/wine/wine64
 [[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then

@@ -1,5 +1,6 @@
-// Fuzzes the CDP decoding (complete and raw) and the address list: the input is an
-// Ethernet frame, or, when it is not one carrying CDP, the CDP payload itself.
+// Fuzzes the CDP decoding (complete and raw, with the VoIP VLAN), the address list and the
+// raw TLV dump: the input is an Ethernet frame, or, when it is not one carrying CDP, the
+// CDP payload itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     OutputData out;
     out.CDP = collectCDPData(decodeCDPInfo(payload));
+    out.CDP->RawTLVs.emplace(tlvs->begin(), tlvs->end());
     const CDPData raw = collectCDPDataFromRaw(*tlvs);
     (void)discoveryReportText(out);
     (void)marshalIndentJSON(out);

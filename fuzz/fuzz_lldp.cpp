@@ -1,5 +1,5 @@
-// Fuzzes the LLDP decoding: the input is an Ethernet frame, or, when it is not one
-// carrying LLDP, the LLDPDU itself.
+// Fuzzes the LLDP decoding (with the LLDP-MED voice policy) and the raw TLV dump: the
+// input is an Ethernet frame, or, when it is not one carrying LLDP, the LLDPDU itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LldpInfo info = decodeLLDPInfo(*raw);
     OutputData out;
     out.LLDP = collectLLDPData(info, raw);
+    out.LLDP->RawTLVs.emplace(lldpdu.begin(), lldpdu.end());  // the raw dump of everything
     (void)collectLLDPData(info, std::nullopt);
     (void)discoveryReportText(out);
     (void)marshalIndentJSON(out);

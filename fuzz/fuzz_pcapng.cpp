@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!reader.ok()) {
             return 0;
         }
-        PcapngPacket p;
+        CapturedPacket p;
         std::size_t total = 0;
         for (int i = 0; i < 100000; ++i) {
             auto more = reader->next(p);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto reader = PcapngReader::create(std::make_unique<MemorySource>(bytes));
     if (reader.ok()) {
-        const OutputData out = collectDiscoveryProtocols(*reader);
+        const OutputData out = collectDiscoveryProtocols(*reader, CollectOptions{true});
         (void)discoveryReportText(out);
         (void)marshalIndentJSON(out);
     }

@@ -44,6 +44,15 @@ int main(int argc, char** argv) {
                     join({lldpChassisId(4, "c"), lldpPortId(5, "p"), lldpTTL(1),
                           lldpMgmtAddress(1, Bytes{10, 0, 0, 1}), lldpPortVlanId(7),
                           lldpMacPhy(3, 1, 16), lldpPowerViaMdi(7, 1, 4, true, 1, 2), lldpEnd()}));
+    LldpFrameOptions voice = sampleLLDPOptions();
+    voice.voicePolicy = LldpVoicePolicy{};
+    ok &= writeSeed(lldp, "voice-policy", buildLLDPFrame(voice));
+    ok &= writeSeed(lldp, "voice-policies-odd",
+                    join({lldpChassisId(4, "c"), lldpPortId(5, "p"), lldpTTL(1),
+                          lldpNetworkPolicy(1, true, false, 0, 0, 0),
+                          lldpNetworkPolicy(2, false, true, 4095, 7, 63),
+                          lldpOrgTlv({0x00, 0x12, 0xbb}, 2, Bytes{1, 0x40}),
+                          lldpOrgTlv({0x00, 0x12, 0xbb}, 12, Bytes{1, 2, 3, 4}), lldpEnd()}));
 
     const fs::path cdp = root / "fuzz_cdp";
     CdpFrameOptions v6cdp;
@@ -54,6 +63,11 @@ int main(int argc, char** argv) {
     ok &= writeSeed(cdp, "minimal", buildCDPFrame(CdpFrameOptions{}));
     ok &= writeSeed(cdp, "ipv6-v1", buildCDPFrame(v6cdp));
     ok &= writeSeed(cdp, "address-list", cdpAddressList({{10, 1, 1, 1}, ipv6}));
+    CdpFrameOptions voiceCdp = sampleCDPOptions();
+    voiceCdp.voiceVlan = 110;
+    ok &= writeSeed(cdp, "voip-vlan", buildCDPFrame(voiceCdp));
+    ok &= writeSeed(cdp, "voip-vlan-short",
+                    cdpFrame(join({cdpTlv(0x000e, Bytes{1}), cdpTextTlv(0x0001, "after")})));
 
     const fs::path pcapng = root / "fuzz_pcapng";
     const fs::path tmp = fs::temp_directory_path() / "jackprobe-corpus.pcapng";
@@ -69,6 +83,20 @@ int main(int argc, char** argv) {
     ok &= addCapture("sample", sampleCaptureFrames());
     ok &= addCapture("lldp-only", {buildLLDPFrame(v6)});
     ok &= addCapture("cdp-only", {plainFrame(64), buildCDPFrame(v6cdp)});
+
+    const fs::path pcap = root / "fuzz_pcap";
+    std::vector<Bytes> voiceFrames = sampleCaptureFrames();
+    voiceFrames.push_back(buildLLDPFrame(voice));
+    voiceFrames.push_back(buildCDPFrame(voiceCdp));
+    ok &= writeSeed(pcap, "sample-le-micro", classicPcap(sampleCaptureFrames()));
+    ok &= writeSeed(pcap, "voice-be-nano", classicPcap(voiceFrames, PcapVariant{true, true}));
+    ok &= writeSeed(pcap, "link-type-105",
+                    classicPcap({buildLLDPFrame(v6)}, PcapVariant{false, false, 105}));
+    ok &= addCapture("voice", voiceFrames);
+    if (fs::exists(pcapng / "voice")) {
+        fs::create_directories(pcap);
+        fs::copy_file(pcapng / "voice", pcap / "voice-pcapng", fs::copy_options::overwrite_existing);
+    }
     if (!ok) {
         std::fprintf(stderr, "writing the corpus failed\n");
         return 1;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the libFuzzer targets of the discovery tool's decoders with clang 14 (ASan and
+# Builds the libFuzzer targets of the discovery tool's decoders and the inventory readers with clang 14 (ASan and
 # UBSan) and runs each for a number of seconds (first argument, default 20). Fails on
 # any finding; crash inputs are left in build/fuzz/findings/.
 set -eu
@@ -11,10 +11,10 @@ build="$root/build/fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
     -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_UI=OFF -DKELVORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_pcapng fuzz_lldp fuzz_cdp -j2
+cmake --build "$build" --target fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory -j2
 
 status=0
-for target in fuzz_pcapng fuzz_lldp fuzz_cdp; do
+for target in fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory; do
     work="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$work" "$findings"

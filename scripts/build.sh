@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: linux (default), windows, asan or fuzz.
+# Configures and builds one configuration: linux (default), asan or windows.
+# Usage: build.sh [linux|asan|windows] [target...]   (no target: everything)
+#   linux    Release with the benchmarks
+#   asan     Debug with AddressSanitizer and UndefinedBehaviorSanitizer, widgets included
+#   windows  RelWithDebInfo cross build with MinGW-w64, kelvora.exe included (Qt for Windows
+#            from scripts/qt-windows-prefix.sh); its tests run under Wine
+# Warnings are errors in these builds (KELVORA_WERROR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-linux}
+shift || true
 build="$root/build/$config"
+args=(-DKELVORA_WERROR=ON)
 case "$config" in
     linux)
-        args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_BUILD_BENCH=ON) ;;
+        args+=(-DCMAKE_BUILD_TYPE=Release -DKELVORA_BUILD_BENCH=ON) ;;
     asan)
-        args=(-DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_BUILD_UI=OFF) ;;
+        args+=(-DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON) ;;
     windows)
-        args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
-              "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake") ;;
+        qt_prefix=$(bash "$root/scripts/qt-windows-prefix.sh" "$build")
+        args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+               "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake"
+               "-DKELVORA_QT_WINDOWS_PREFIX=$qt_prefix") ;;
     *)
         echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$build"
+targets=()
+for t in "$@"; do
+    targets+=(--target "$t")
+done
+cmake --build "$build" "${targets[@]}"

@@ -31,21 +31,29 @@ run_suite() {  # name build-dir
     rm -f "$log"
 }
 
+timings=()
 for config in linux asan windows; do
     echo "=== build $config ==="
+    started=$SECONDS
     if ! scripts/build.sh "$config"; then
         echo "build $config failed" >&2
         status=1
         continue
     fi
+    built=$SECONDS
     run_suite "$config" "build/$config"
+    timings+=("$config: build $((built - started)) s, tests $((SECONDS - built)) s")
 done
 
 echo "=== fuzz ==="
+started=$SECONDS
 if ! bash fuzz/run_fuzzers.sh "${KELVORA_FUZZ_SECONDS:-20}"; then
     echo "fuzzing found a problem or failed to build" >&2
     status=1
 fi
+timings+=("fuzz: $((SECONDS - started)) s")
+
+printf '%s\n' "${timings[@]}"
 
 echo "total: $total_passed passed, $total_failed failed"
 exit $status

@@ -173,6 +173,13 @@ CdpInfo decodeCDPInfo(std::span<const std::uint8_t> payload) {
             case cdptlv::SystemName:
                 info.systemName = asText(tlv.value);
                 break;
+            case cdptlv::VoIPVLANReply:
+                // A value too short for its VLAN is passed over: the voice VLAN is an
+                // addition, and the fields after it stay.
+                if (const auto vlan = decodeVoIPVLANReply(tlv.value)) {
+                    info.voiceVLAN = vlan;
+                }
+                break;
             case cdptlv::PowerRequested:
             case cdptlv::PowerAvailable: {
                 if (tlv.value.size() < 4) {
@@ -240,6 +247,7 @@ CDPData collectCDPData(const CdpInfo& info) {
         info.managementAddresses.empty() ? info.addresses : info.managementAddresses);
     d.PowerViaMDI =
         powerInfo(info.powerAvailable, info.powerRequested, info.sparePairPSE, info.sparePairPSEOn);
+    d.VoiceVLAN = info.voiceVLAN;
     return d;
 }
 
@@ -284,6 +292,11 @@ CDPData collectCDPDataFromRaw(std::span<const std::uint8_t> tlvs) {
             case cdptlv::SystemName:
                 systemName = asText(v);
                 break;
+            case cdptlv::VoIPVLANReply:
+                if (const auto vlan = decodeVoIPVLANReply(v)) {
+                    d.VoiceVLAN = vlan;
+                }
+                break;
             case cdptlv::ManagementAddresses:
                 managementAddresses = decodeCDPAddresses(v).value_or({});
                 break;
@@ -313,6 +326,71 @@ CDPData collectCDPDataFromRaw(std::span<const std::uint8_t> tlvs) {
     d.ManagementAddress = chooseCDPAddress(addresses);
     d.PowerViaMDI = powerInfo(available, requested, pse, pseOn);
     return d;
+}
+
+std::optional<std::uint16_t> decodeVoIPVLANReply(std::span<const std::uint8_t> value) {
+    ByteReader r(value);
+    r.skip(1);  // appliance identifier
+    const std::uint16_t vlan = r.u16be();
+    if (!r.ok()) {
+        return std::nullopt;
+    }
+    return vlan;
+}
+
+std::string_view cdpTLVName(std::uint16_t type) {
+    switch (type) {
+        case 0x0001:
+            return "Device ID";
+        case 0x0002:
+            return "Addresses";
+        case 0x0003:
+            return "Port ID";
+        case 0x0004:
+            return "Capabilities";
+        case 0x0005:
+            return "Software Version";
+        case 0x0006:
+            return "Platform";
+        case 0x0007:
+            return "IP Prefixes";
+        case 0x0008:
+            return "Protocol Hello";
+        case 0x0009:
+            return "VTP Management Domain";
+        case 0x000a:
+            return "Native VLAN";
+        case 0x000b:
+            return "Duplex";
+        case 0x000e:
+            return "VoIP VLAN Reply";
+        case 0x000f:
+            return "VoIP VLAN Query";
+        case 0x0010:
+            return "Power Consumption";
+        case 0x0011:
+            return "MTU";
+        case 0x0012:
+            return "Trust Bitmap";
+        case 0x0013:
+            return "Untrusted Port CoS";
+        case 0x0014:
+            return "System Name";
+        case 0x0015:
+            return "System Object ID";
+        case 0x0016:
+            return "Management Addresses";
+        case 0x0017:
+            return "Physical Location";
+        case 0x0019:
+            return "Power Requested";
+        case 0x001a:
+            return "Power Available";
+        case 0x001f:
+            return "Spare Pair PoE";
+        default:
+            return {};
+    }
 }
 
 }  // namespace kv::discovery

@@ -24,6 +24,7 @@ inline constexpr std::uint16_t Capabilities = 0x0004;
 inline constexpr std::uint16_t SoftwareVersion = 0x0005;
 inline constexpr std::uint16_t Platform = 0x0006;
 inline constexpr std::uint16_t NativeVLAN = 0x000a;
+inline constexpr std::uint16_t VoIPVLANReply = 0x000e;
 inline constexpr std::uint16_t SystemName = 0x0014;
 inline constexpr std::uint16_t ManagementAddresses = 0x0016;
 inline constexpr std::uint16_t PowerRequested = 0x0019;
@@ -59,6 +60,7 @@ struct CdpInfo {
     std::vector<std::uint32_t> powerAvailable;
     bool sparePairPSE = false;
     bool sparePairPSEOn = false;
+    std::optional<std::uint16_t> voiceVLAN;
 };
 
 // The TLV list (after the 4-octet header) when the CDP payload is usable: header
@@ -85,5 +87,12 @@ CdpInfo decodeCDPInfo(std::span<const std::uint8_t> payload);
 kv::Result<std::vector<IPAddress>> decodeCDPAddresses(std::span<const std::uint8_t> v);
 CDPData collectCDPData(const CdpInfo& info);
 CDPData collectCDPDataFromRaw(std::span<const std::uint8_t> tlvs);
+
+// The VLAN of a VoIP VLAN Reply TLV value (appliance identifier, VLAN); nothing for a
+// value shorter than 3 octets.
+std::optional<std::uint16_t> decodeVoIPVLANReply(std::span<const std::uint8_t> value);
+
+// The name of a TLV type for the raw dump; empty when not known.
+std::string_view cdpTLVName(std::uint16_t type);
 
 }  // namespace kv::discovery

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 namespace kv::discovery {
 
-class PcapngReader;
+class CaptureReader;
 
 // IEEE 802.3 MAC/PHY Configuration/Status.
 struct MACPHYInfo {
@@ -33,7 +34,20 @@ struct PowerInfo {
     bool operator==(const PowerInfo&) const = default;
 };
 
+// The voice policy of the LLDP-MED Network Policy TLV (application type 1). When the
+// switch marks the policy unknown, the other fields carry nothing.
+struct VoicePolicyInfo {
+    bool UnknownPolicy = false;
+    bool Tagged = false;
+    std::uint16_t VLANID = 0;
+    std::uint8_t Priority = 0;  // IEEE 802.1D priority, 0 to 7
+    std::uint8_t DSCP = 0;      // 0 to 63
+    bool operator==(const VoicePolicyInfo&) const = default;
+};
+
 struct LLDPData {
+    // The interface the frame came from, when the capture holds several.
+    std::string Interface;
     std::string SystemName;
     std::string SystemDescription;
     std::string PortDescription;
@@ -42,6 +56,9 @@ struct LLDPData {
     std::string MgmtOID;
     std::optional<MACPHYInfo> MACPHYStatus;
     std::optional<PowerInfo> PowerViaMDI;
+    std::optional<VoicePolicyInfo> VoiceVLAN;
+    // The frame's TLV list up to and including the End TLV, kept only when asked for.
+    std::optional<std::vector<std::uint8_t>> RawTLVs;
     bool operator==(const LLDPData&) const = default;
 };
 
@@ -54,12 +71,17 @@ struct CDPPowerInfo {
 };
 
 struct CDPData {
+    std::string Interface;
     std::string SystemName;
     std::string SystemDescription;
     std::string PortDescription;
     int PortVLANID = 0;
     std::string ManagementAddress;
     std::optional<CDPPowerInfo> PowerViaMDI;
+    // The VLAN of the VoIP VLAN Reply TLV.
+    std::optional<std::uint16_t> VoiceVLAN;
+    // The frame's TLV list (after the 4-octet header), kept only when asked for.
+    std::optional<std::vector<std::uint8_t>> RawTLVs;
     bool operator==(const CDPData&) const = default;
 };
 
@@ -72,14 +94,32 @@ struct OutputData {
 // At most this many frames of a capture are examined.
 inline constexpr std::size_t maxExaminedFrames = 25000;
 
-// Reads the pcapng file at `path` and decodes the first usable LLDP and CDP frames.
-// Errors: the open error unchanged, or "NewNgReader: %w" for a file that is not pcapng.
-// A capture without discovery frames gives an empty result and no error.
-kv::Result<OutputData> collectDiscoveryProtocolsFromPcapng(const std::string& path);
+struct CollectOptions {
+    // Keep the TLV lists of the two frames found (LLDPData::RawTLVs, CDPData::RawTLVs).
+    bool rawTLVs = false;
+};
+
+// Reads the pcapng or classic pcap file at `path` and decodes the first usable LLDP and
+// CDP frames. Errors: the open error unchanged, or "NewNgReader: %w" for a file that
+// cannot be read as either format. A capture without discovery frames gives an empty
+// result and no error.
+kv::Result<OutputData> collectDiscoveryProtocolsFromPcapng(const std::string& path,
+                                                           const CollectOptions& options = {});
 
 // The frame walk on an opened reader (used by the file variant above). Stops after
 // both protocols are found, after `maxExaminedFrames` frames, or at the end of the
 // readable part of the capture.
-OutputData collectDiscoveryProtocols(PcapngReader& reader);
+OutputData collectDiscoveryProtocols(CaptureReader& reader, const CollectOptions& options = {});
+
+// Which protocols a live capture has seen usable frames of.
+struct SeenProtocols {
+    bool lldp = false;
+    bool cdp = false;
+    bool both() const { return lldp && cdp; }
+};
+
+// Notes in `seen` whether the Ethernet frame is a usable LLDP or CDP frame (by the same
+// rules as the frame walk). Allocates nothing.
+void noteUsableFrame(std::span<const std::uint8_t> frame, SeenProtocols& seen);
 
 }  // namespace kv::discovery

@@ -1,5 +1,7 @@
 #include "discovery/lldp.h"
 
+#include <algorithm>
+
 #include "common/byte_reader.h"
 #include "common/ip_address.h"
 
@@ -19,6 +21,9 @@ constexpr std::uint8_t ieee8023MacPhy = 1;
 constexpr std::uint8_t ieee8023PowerViaMdi = 2;
 constexpr std::uint8_t ieee8023LinkAggregation = 3;
 constexpr std::uint8_t ieee8023MaxFrameSize = 4;
+constexpr std::uint8_t medNetworkPolicy = 2;
+constexpr std::uint8_t medApplicationVoice = 1;
+constexpr std::size_t medNetworkPolicyLength = 4;
 
 std::string copyText(std::span<const std::uint8_t> b) {
     return std::string(asText(b));
@@ -368,7 +373,93 @@ LLDPData collectLLDPData(const LldpInfo& info,
         (dot3.power->PSESupported || dot3.power->PSEEnabled || dot3.power->PSEClass != 0)) {
         d.PowerViaMDI = dot3.power;
     }
+    d.VoiceVLAN = decodeVoicePolicy(info.orgTlvs);
     return d;
+}
+
+std::optional<VoicePolicyInfo> decodeVoicePolicy(const std::vector<LldpOrgTlv>& orgTlvs) {
+    for (const LldpOrgTlv& t : orgTlvs) {
+        if (t.oui != ouiLLDPMED || t.subtype != medNetworkPolicy ||
+            t.info.size() < medNetworkPolicyLength || t.info[0] != medApplicationVoice) {
+            continue;
+        }
+        // After the application type: unknown policy (1 bit), tagged (1), reserved (1),
+        // VLAN ID (12), L2 priority (3), DSCP (6).
+        const std::uint32_t bits = (std::uint32_t{t.info[1]} << 16) |
+                                   (std::uint32_t{t.info[2]} << 8) | std::uint32_t{t.info[3]};
+        VoicePolicyInfo v;
+        v.UnknownPolicy = (bits >> 23 & 1) != 0;
+        if (!v.UnknownPolicy) {
+            v.Tagged = (bits >> 22 & 1) != 0;
+            v.VLANID = static_cast<std::uint16_t>(bits >> 9 & 0x0fff);
+            v.Priority = static_cast<std::uint8_t>(bits >> 6 & 0x07);
+            v.DSCP = static_cast<std::uint8_t>(bits & 0x3f);
+        }
+        return v;
+    }
+    return std::nullopt;
+}
+
+std::string_view lldpTLVName(std::uint8_t type, std::span<const std::uint8_t> value) {
+    switch (type) {
+        case lldptlv::End:
+            return "End of LLDPDU";
+        case lldptlv::ChassisID:
+            return "Chassis ID";
+        case lldptlv::PortID:
+            return "Port ID";
+        case lldptlv::TTL:
+            return "Time To Live";
+        case lldptlv::PortDescription:
+            return "Port Description";
+        case lldptlv::SystemName:
+            return "System Name";
+        case lldptlv::SystemDescription:
+            return "System Description";
+        case lldptlv::SystemCapabilities:
+            return "System Capabilities";
+        case lldptlv::ManagementAddress:
+            return "Management Address";
+        case lldptlv::OrgSpecific:
+            break;
+        default:
+            return {};
+    }
+    struct OrgName {
+        std::array<std::uint8_t, 3> oui;
+        std::uint8_t subtype;
+        std::string_view name;
+    };
+    static constexpr OrgName orgNames[] = {
+        {ouiIEEE8021, 1, "IEEE 802.1 Port VLAN ID"},
+        {ouiIEEE8021, 2, "IEEE 802.1 Port And Protocol VLAN ID"},
+        {ouiIEEE8021, 3, "IEEE 802.1 VLAN Name"},
+        {ouiIEEE8021, 4, "IEEE 802.1 Protocol Identity"},
+        {ouiIEEE8021, 7, "IEEE 802.1 Link Aggregation"},
+        {ouiIEEE8023, 1, "IEEE 802.3 MAC/PHY Configuration/Status"},
+        {ouiIEEE8023, 2, "IEEE 802.3 Power via MDI"},
+        {ouiIEEE8023, 3, "IEEE 802.3 Link Aggregation"},
+        {ouiIEEE8023, 4, "IEEE 802.3 Maximum Frame Size"},
+        {ouiLLDPMED, 1, "LLDP-MED Capabilities"},
+        {ouiLLDPMED, 2, "LLDP-MED Network Policy"},
+        {ouiLLDPMED, 3, "LLDP-MED Location Identification"},
+        {ouiLLDPMED, 4, "LLDP-MED Extended Power-via-MDI"},
+        {ouiLLDPMED, 5, "LLDP-MED Hardware Revision"},
+        {ouiLLDPMED, 6, "LLDP-MED Firmware Revision"},
+        {ouiLLDPMED, 7, "LLDP-MED Software Revision"},
+        {ouiLLDPMED, 8, "LLDP-MED Serial Number"},
+        {ouiLLDPMED, 9, "LLDP-MED Manufacturer Name"},
+        {ouiLLDPMED, 10, "LLDP-MED Model Name"},
+        {ouiLLDPMED, 11, "LLDP-MED Asset ID"},
+    };
+    if (value.size() >= 4) {
+        for (const OrgName& n : orgNames) {
+            if (std::equal(n.oui.begin(), n.oui.end(), value.begin()) && n.subtype == value[3]) {
+                return n.name;
+            }
+        }
+    }
+    return "Organizationally Specific";
 }
 
 }  // namespace kv::discovery

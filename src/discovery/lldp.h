@@ -30,6 +30,8 @@ inline constexpr std::uint8_t OrgSpecific = 127;
 
 inline constexpr std::array<std::uint8_t, 3> ouiIEEE8021 = {0x00, 0x80, 0xc2};
 inline constexpr std::array<std::uint8_t, 3> ouiIEEE8023 = {0x00, 0x12, 0x0f};
+// LLDP-MED (ANSI/TIA-1057).
+inline constexpr std::array<std::uint8_t, 3> ouiLLDPMED = {0x00, 0x12, 0xbb};
 
 // One TLV of the list: 7-bit type, value.
 struct LldpTlv {
@@ -101,5 +103,13 @@ MgmtAddress preferredMgmtAddress(std::optional<std::span<const std::uint8_t>> ra
                                  const LldpInfo& info);
 LLDPData collectLLDPData(const LldpInfo& info,
                          std::optional<std::span<const std::uint8_t>> rawLLDP);
+
+// The voice policy of the first LLDP-MED Network Policy TLV (subtype 2) for application
+// type 1 (voice); a Network Policy TLV shorter than its 4 octets is passed over.
+std::optional<VoicePolicyInfo> decodeVoicePolicy(const std::vector<LldpOrgTlv>& orgTlvs);
+
+// The name of a TLV for the raw dump: the TLV type's name, for an organizationally
+// specific TLV the name of its organization's subtype; empty when not known.
+std::string_view lldpTLVName(std::uint8_t type, std::span<const std::uint8_t> value);
 
 }  // namespace kv::discovery

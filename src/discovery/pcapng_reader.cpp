@@ -1,8 +1,7 @@
 #include "discovery/pcapng_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "common/byte_reader.h"
 
@@ -21,7 +20,8 @@ constexpr std::size_t blockHeaderLength = 8;  // type and total length
 constexpr std::size_t blockTrailerLength = 4;
 constexpr std::size_t minBlockLength = 12;
 constexpr std::size_t minSectionHeaderLength = 28;
-constexpr std::size_t readChunk = 64 * 1024;  // first size of the read window
+constexpr std::uint16_t optionEnd = 0;
+constexpr std::uint16_t optionInterfaceName = 2;  // if_name
 
 std::string hex32(std::uint32_t v) {
     char buf[16];
@@ -42,54 +42,32 @@ bool isPacketOrHeaderBlock(std::uint32_t type) {
     }
 }
 
-}  // namespace
-
-// ---- sources ----
-
-kv::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return kv::Error("open " + path + ": " + std::strerror(errno));
-    }
-    // The reader reads in large pieces of its own; no second buffer in between.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return std::make_unique<FileSource>(f);
-}
-
-FileSource::~FileSource() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
-
-std::size_t FileSource::read(std::uint8_t* dst, std::size_t n) {
-    return std::fread(dst, 1, n, file_);
-}
-
-std::string FileSource::errorText() const {
-    if (file_ != nullptr && std::ferror(file_)) {
-        return "read error";
+// The if_name option of an interface's options; empty when absent. Damaged options
+// end the search without an error (the name is only informative).
+std::string_view interfaceNameOption(ByteReader& r, bool bigEndian) {
+    while (r.remaining() >= 4) {
+        const std::uint16_t code = r.u16(bigEndian);
+        const std::uint16_t length = r.u16(bigEndian);
+        const auto value = r.bytes(length);
+        r.skip((4 - length % 4) % 4);
+        if (!r.ok() || code == optionEnd) {
+            break;
+        }
+        if (code == optionInterfaceName) {
+            return asText(value);
+        }
     }
     return {};
 }
 
-std::size_t MemorySource::read(std::uint8_t* dst, std::size_t n) {
-    const std::size_t k = std::min(n, data_.size() - pos_);
-    if (k > 0) {
-        std::memcpy(dst, data_.data() + pos_, k);
-        pos_ += k;
-    }
-    return k;
-}
-
-// ---- reader ----
-
-PcapngReader::PcapngReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {
-    buffer_.resize(readChunk);
-}
+}  // namespace
 
 kv::Result<PcapngReader> PcapngReader::create(std::unique_ptr<ByteSource> source) {
-    PcapngReader reader(std::move(source));
+    return create(ReadWindow(std::move(source)));
+}
+
+kv::Result<PcapngReader> PcapngReader::create(ReadWindow window) {
+    PcapngReader reader(std::move(window));
     auto first = reader.readBlock();
     if (!first.ok()) {
         return first.error();
@@ -100,64 +78,30 @@ kv::Result<PcapngReader> PcapngReader::create(std::unique_ptr<ByteSource> source
     return reader;
 }
 
-std::size_t PcapngReader::fill(std::size_t n) {
-    if (end_ - begin_ >= n) {
-        return n;
+std::string_view PcapngReader::interfaceName(std::uint32_t interfaceId) const {
+    if (interfaceId >= sectionNames_.size()) {
+        return {};
     }
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
-    while (end_ < n && !atEnd_) {
-        // The window grows only while data keeps arriving, so a length field that
-        // promises more than the file holds costs no large allocation.
-        if (end_ == buffer_.size()) {
-            buffer_.resize(std::min(n, buffer_.size() * 2));  // callers keep n within the cap
-        }
-        const std::size_t got = source_->read(buffer_.data() + end_, buffer_.size() - end_);
-        if (got == 0) {
-            atEnd_ = true;
-        }
-        end_ += got;
-    }
-    return std::min(n, end_ - begin_);
-}
-
-kv::Error PcapngReader::shortRead() const {
-    const std::string err = source_->errorText();
-    return kv::Error(err.empty() ? "unexpected end of file" : err);
-}
-
-kv::Status PcapngReader::skip(std::uint64_t n) {
-    while (n > 0) {
-        if (end_ == begin_ &&
-            fill(static_cast<std::size_t>(std::min<std::uint64_t>(n, buffer_.size()))) == 0) {
-            return shortRead();
-        }
-        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - begin_));
-        begin_ += take;
-        n -= take;
-    }
-    return {};
+    return sectionNames_[interfaceId];
 }
 
 std::uint32_t PcapngReader::u32At(std::size_t offset) const {
-    ByteReader r(std::span<const std::uint8_t>(buffer_.data() + begin_ + offset, 4));
+    ByteReader r(window_.data().subspan(offset, 4));
     return r.u32(bigEndian_);
 }
 
 kv::Result<bool> PcapngReader::readBlock() {
     const bool first = !started_;
-    const std::size_t avail = fill(blockHeaderLength);
-    if (avail == 0 && source_->errorText().empty()) {
+    const std::size_t avail = window_.fill(blockHeaderLength);
+    if (avail == 0 && window_.sourceError().empty()) {
         if (first) {
             return kv::Error("unexpected end of file");
         }
         return false;
     }
     if (avail < blockHeaderLength) {
-        return source_->errorText().empty() ? kv::Error("truncated block header") : shortRead();
+        return window_.sourceError().empty() ? kv::Error("truncated block header")
+                                             : window_.shortRead();
     }
     const std::uint32_t type = u32At(0);
     if (first && type != blockSectionHeader) {
@@ -166,10 +110,10 @@ kv::Result<bool> PcapngReader::readBlock() {
     started_ = true;
     if (type == blockSectionHeader) {
         // The byte-order magic after the length tells how to read the section.
-        if (fill(blockHeaderLength + 4) < blockHeaderLength + 4) {
-            return shortRead();
+        if (window_.fill(blockHeaderLength + 4) < blockHeaderLength + 4) {
+            return window_.shortRead();
         }
-        ByteReader m(std::span<const std::uint8_t>(buffer_.data() + begin_ + blockHeaderLength, 4));
+        ByteReader m(window_.data().subspan(blockHeaderLength, 4));
         const std::uint32_t magic = m.u32le();
         if (magic == byteOrderMagic) {
             bigEndian_ = false;
@@ -187,16 +131,16 @@ kv::Result<bool> PcapngReader::readBlock() {
     if (!isPacketOrHeaderBlock(type)) {
         // Passed over without being held in memory as a whole; only its trailer is
         // checked.
-        if (auto s = skip(length - blockTrailerLength); !s.ok()) {
+        if (auto s = window_.skip(length - blockTrailerLength); !s.ok()) {
             return s.error();
         }
-        if (fill(blockTrailerLength) < blockTrailerLength) {
-            return shortRead();
+        if (window_.fill(blockTrailerLength) < blockTrailerLength) {
+            return window_.shortRead();
         }
         if (u32At(0) != length) {
             return kv::Error("block " + hex32(type) + ": trailing length mismatch");
         }
-        begin_ += blockTrailerLength;
+        window_.consume(blockTrailerLength);
         blockType_ = type;
         body_ = {};
         return true;
@@ -205,16 +149,16 @@ kv::Result<bool> PcapngReader::readBlock() {
         return kv::Error("block " + hex32(type) + ": length " + std::to_string(length) +
                          " exceeds limit");
     }
-    if (fill(length) < length) {
-        return shortRead();
+    if (window_.fill(length) < length) {
+        return window_.shortRead();
     }
     if (u32At(length - blockTrailerLength) != length) {
         return kv::Error("block " + hex32(type) + ": trailing length mismatch");
     }
     blockType_ = type;
-    body_ = std::span<const std::uint8_t>(buffer_.data() + begin_ + blockHeaderLength,
-                                          length - blockHeaderLength - blockTrailerLength);
-    begin_ += length;
+    body_ =
+        window_.data().subspan(blockHeaderLength, length - blockHeaderLength - blockTrailerLength);
+    window_.consume(length);
     if (type == blockSectionHeader) {
         if (auto s = parseSectionHeader(body_); !s.ok()) {
             return s.error();
@@ -240,7 +184,8 @@ kv::Status PcapngReader::parseSectionHeader(std::span<const std::uint8_t> body) 
                          std::to_string(minor));
     }
     // A new section starts without interfaces.
-    sectionHasInterface_ = false;
+    sectionInterfaces_ = 0;
+    sectionNames_.clear();
     sectionSnapLen_ = 0;
     return {};
 }
@@ -253,9 +198,13 @@ kv::Status PcapngReader::parseInterface(std::span<const std::uint8_t> body) {
     if (!r.ok()) {
         return kv::Error("truncated interface description block");
     }
-    if (!sectionHasInterface_) {
-        sectionHasInterface_ = true;
+    if (sectionInterfaces_ == 0) {
         sectionSnapLen_ = snapLen;
+    }
+    ++sectionInterfaces_;
+    if (sectionNames_.size() < maxNamedInterfaces) {
+        const std::string_view name = interfaceNameOption(r, bigEndian_);
+        sectionNames_.emplace_back(name.substr(0, maxInterfaceName));
     }
     if (!haveInterface_) {
         haveInterface_ = true;
@@ -264,7 +213,7 @@ kv::Status PcapngReader::parseInterface(std::span<const std::uint8_t> body) {
     return {};
 }
 
-kv::Result<bool> PcapngReader::next(PcapngPacket& packet) {
+kv::Result<bool> PcapngReader::next(CapturedPacket& packet) {
     for (;;) {
         auto more = readBlock();
         if (!more.ok() || !*more) {

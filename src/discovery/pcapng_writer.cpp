@@ -14,8 +14,10 @@ constexpr std::uint32_t blockSectionHeader = 0x0a0d0d0a;
 constexpr std::uint32_t blockInterfaceDescription = 0x00000001;
 constexpr std::uint32_t blockEnhancedPacket = 0x00000006;
 constexpr std::uint16_t optionEnd = 0;
+constexpr std::uint16_t optionInterfaceName = 2;        // if_name
 constexpr std::uint16_t optionTimestampResolution = 9;  // if_tsresol
-constexpr std::uint8_t nanoseconds = 9;                 // 10^-9 seconds
+constexpr std::size_t maxOptionLength = 0xffff;
+constexpr std::uint8_t nanoseconds = 9;  // 10^-9 seconds
 
 // Little-endian block assembly.
 class BlockBytes {
@@ -69,11 +71,17 @@ kv::Status writeAll(std::FILE* f, const std::vector<std::uint8_t>& b, const std:
 
 kv::Result<PcapngWriter> PcapngWriter::create(const std::string& path, std::uint16_t linkType,
                                               std::uint32_t snapLen) {
+    const PcapngInterface one{linkType, snapLen, {}};
+    return create(path, std::span<const PcapngInterface>(&one, 1));
+}
+
+kv::Result<PcapngWriter> PcapngWriter::create(const std::string& path,
+                                              std::span<const PcapngInterface> interfaces) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         return kv::Error("open " + path + ": " + std::strerror(errno));
     }
-    PcapngWriter w(f, path, snapLen);
+    PcapngWriter w(f, path);
     BlockBytes b;
     b.begin(blockSectionHeader);
     b.u32(0x1a2b3c4d);
@@ -83,18 +91,28 @@ kv::Result<PcapngWriter> PcapngWriter::create(const std::string& path, std::uint
     if (auto s = writeAll(f, b.finish(), path); !s.ok()) {
         return s.error();
     }
-    b.begin(blockInterfaceDescription);
-    b.u16(linkType);
-    b.u16(0);
-    b.u32(snapLen);
-    b.u16(optionTimestampResolution);
-    b.u16(1);
-    b.u8(nanoseconds);
-    b.padTo4();
-    b.u16(optionEnd);
-    b.u16(0);
-    if (auto s = writeAll(f, b.finish(), path); !s.ok()) {
-        return s.error();
+    for (const PcapngInterface& i : interfaces) {
+        b.begin(blockInterfaceDescription);
+        b.u16(i.linkType);
+        b.u16(0);
+        b.u32(i.snapLen);
+        if (!i.name.empty()) {
+            const std::string_view name = std::string_view(i.name).substr(0, maxOptionLength);
+            b.u16(optionInterfaceName);
+            b.u16(static_cast<std::uint16_t>(name.size()));
+            b.raw(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+            b.padTo4();
+        }
+        b.u16(optionTimestampResolution);
+        b.u16(1);
+        b.u8(nanoseconds);
+        b.padTo4();
+        b.u16(optionEnd);
+        b.u16(0);
+        if (auto s = writeAll(f, b.finish(), path); !s.ok()) {
+            return s.error();
+        }
+        w.snapLens_.push_back(i.snapLen);
     }
     return w;
 }
@@ -102,14 +120,14 @@ kv::Result<PcapngWriter> PcapngWriter::create(const std::string& path, std::uint
 PcapngWriter::PcapngWriter(PcapngWriter&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
-      snapLen_(other.snapLen_) {}
+      snapLens_(std::move(other.snapLens_)) {}
 
 PcapngWriter& PcapngWriter::operator=(PcapngWriter&& other) noexcept {
     if (this != &other) {
         (void)close();
         file_ = std::exchange(other.file_, nullptr);
         path_ = std::move(other.path_);
-        snapLen_ = other.snapLen_;
+        snapLens_ = std::move(other.snapLens_);
     }
     return *this;
 }
@@ -119,12 +137,16 @@ PcapngWriter::~PcapngWriter() {
 }
 
 kv::Status PcapngWriter::writePacket(std::uint64_t timestampNs, std::span<const std::uint8_t> frame,
-                                     std::uint32_t originalLength) {
+                                     std::uint32_t originalLength, std::uint32_t interfaceId) {
     if (file_ == nullptr) {
         return kv::Error("write " + path_ + ": file is closed");
     }
-    if (snapLen_ != 0 && frame.size() > snapLen_) {
-        frame = frame.first(snapLen_);
+    if (interfaceId >= snapLens_.size()) {
+        return kv::Error("write " + path_ + ": no interface " + std::to_string(interfaceId));
+    }
+    const std::uint32_t snapLen = snapLens_[interfaceId];
+    if (snapLen != 0 && frame.size() > snapLen) {
+        frame = frame.first(snapLen);
     }
     const auto captured = static_cast<std::uint32_t>(frame.size());
     static constexpr std::uint8_t zeros[4] = {0, 0, 0, 0};
@@ -132,7 +154,7 @@ kv::Status PcapngWriter::writePacket(std::uint64_t timestampNs, std::span<const 
     const std::uint32_t total = 28 + ((captured + 3) & ~3u) + 4;
     const std::uint32_t fields[7] = {blockEnhancedPacket,
                                      total,
-                                     0,
+                                     interfaceId,
                                      static_cast<std::uint32_t>(timestampNs >> 32),
                                      static_cast<std::uint32_t>(timestampNs),
                                      captured,

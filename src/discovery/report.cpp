@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "common/utf8.h"
+#include "discovery/cdp.h"
+#include "discovery/lldp.h"
+#include "discovery/raw_tlvs.h"
 
 namespace kv::discovery {
 
@@ -23,6 +26,11 @@ std::string hex4(unsigned v) {
     return buf;
 }
 
+// Tenths of a watt as watts with one decimal: 130 -> "13.0".
+std::string watts(unsigned tenths) {
+    return num(tenths / 10) + "." + num(tenths % 10);
+}
+
 void printVlanLine(std::string& out, int vlan) {
     if (vlan != 0) {
         out += "Port VLAN ID: " + num(vlan) + "\n";
@@ -31,12 +39,33 @@ void printVlanLine(std::string& out, int vlan) {
     }
 }
 
+// The interface line, only for a capture that holds several interfaces.
+void printInterfaceLine(std::string& out, const std::string& name) {
+    if (!name.empty()) {
+        out += "Interface: " + name + "\n";
+    }
+}
+
+void printVoiceLine(std::string& out, const std::optional<VoicePolicyInfo>& v) {
+    if (!v) {
+        return;
+    }
+    if (v->UnknownPolicy) {
+        out += "Voice VLAN: (policy unknown)\n";
+        return;
+    }
+    out += "Voice VLAN: " + num(v->VLANID) + " (" + (v->Tagged ? "tagged" : "untagged") +
+           ", priority " + num(v->Priority) + ", DSCP " + num(v->DSCP) + ")\n";
+}
+
 void printLLDP(std::string& out, const LLDPData& d) {
     out += "=== LLDP Data ===\n";
+    printInterfaceLine(out, d.Interface);
     printLine(out, "System name", d.SystemName);
     printLine(out, "System description", d.SystemDescription);
     printLine(out, "Port description", d.PortDescription);
     printVlanLine(out, d.PortVLANID);
+    printVoiceLine(out, d.VoiceVLAN);
     if (d.ManagementAddress.empty()) {
         out += "Management address: (not present)\n";
     } else if (!d.MgmtOID.empty()) {
@@ -66,11 +95,12 @@ void printLLDP(std::string& out, const LLDPData& d) {
         if (p->PSEClass != 0) {
             out += ", class=" + num(p->PSEClass);
         }
+        // The frame carries tenths of a watt.
         if (p->RequestedW != 0) {
-            out += ", requested=" + num(p->RequestedW) + " W";
+            out += ", requested=" + watts(p->RequestedW) + " W";
         }
         if (p->AllocatedW != 0) {
-            out += ", allocated=" + num(p->AllocatedW) + " W";
+            out += ", allocated=" + watts(p->AllocatedW) + " W";
         }
         out += "\n";
     } else {
@@ -80,10 +110,14 @@ void printLLDP(std::string& out, const LLDPData& d) {
 
 void printCDP(std::string& out, const CDPData& d) {
     out += "=== CDP Data ===\n";
+    printInterfaceLine(out, d.Interface);
     printLine(out, "System name", d.SystemName);
     printLine(out, "System description", d.SystemDescription);
     printLine(out, "Port description", d.PortDescription);
     printVlanLine(out, d.PortVLANID);
+    if (d.VoiceVLAN) {
+        out += "Voice VLAN: " + num(*d.VoiceVLAN) + "\n";
+    }
     printLine(out, "Management address", d.ManagementAddress);
     out += "Power via MDI: ";
     if (const auto& p = d.PowerViaMDI) {
@@ -111,6 +145,37 @@ void printCDP(std::string& out, const CDPData& d) {
     } else {
         out += "(not present)\n";
     }
+}
+
+// "type 1 (Chassis ID), length 7: 04 00 1c 7f 3a 10 00", one line per TLV; CDP types in
+// hexadecimal as the protocol writes them. The length is the value's.
+void printRawTLVs(std::string& out, std::string_view title,
+                  const std::optional<std::vector<std::uint8_t>>& list, bool cdp) {
+    if (!list) {
+        return;
+    }
+    out += title;
+    out += "\n";
+    const auto line = [&](const RawTLVView& t) {
+        out += "type ";
+        out += cdp ? "0x" + hex4(t.type) : num(t.type);
+        if (!t.name.empty()) {
+            out += " (";
+            out.append(t.name);
+            out += ")";
+        }
+        out += ", length " + num(static_cast<long long>(t.value.size()));
+        if (!t.value.empty()) {
+            out += ": " + hexOctets(t.value, " ");
+        }
+        out += "\n";
+    };
+    if (cdp) {
+        forEachCDPTLV(*list, line);
+    } else {
+        forEachLLDPTLV(*list, line);
+    }
+    out += "\n";
 }
 
 // ---- JSON ----
@@ -183,6 +248,11 @@ class JSONObject {
         }
     }
     void boolean(std::string_view name, bool value) { key(name) += boolText(value); }
+    // Members written also when zero or empty.
+    void number(std::string_view name, long long value) { key(name) += num(value); }
+    void string(std::string_view name, std::string_view value) {
+        appendJSONString(key(name), value);
+    }
     void numbers(std::string_view name, const std::vector<std::uint32_t>& values) {
         if (values.empty()) {
             return;
@@ -201,6 +271,24 @@ class JSONObject {
     JSONObject object(std::string_view name) {
         key(name);
         return JSONObject(out_, level_ + 1);
+    }
+    // An array member whose elements are objects: `element` starts one, `closeArray`
+    // ends the array.
+    void openArray(std::string_view name) {
+        key(name) += "[";
+        elements_ = 0;
+    }
+    JSONObject element() {
+        out_ += elements_++ == 0 ? "\n" : ",\n";
+        indent(level_ + 2);
+        return JSONObject(out_, level_ + 2);
+    }
+    void closeArray() {
+        if (elements_ > 0) {
+            out_ += "\n";
+            indent(level_ + 1);
+        }
+        out_ += "]";
     }
     void open() { out_ += "{"; }
     void close() {
@@ -226,14 +314,53 @@ class JSONObject {
     std::string& out_;
     int level_;
     int members_ = 0;
+    int elements_ = 0;
 };
+
+// "raw_tlvs": one object per TLV with its type, name (when known), the value's length
+// and the value in hexadecimal.
+void writeRawTLVs(JSONObject& o, const std::optional<std::vector<std::uint8_t>>& list, bool cdp) {
+    if (!list) {
+        return;
+    }
+    o.openArray("raw_tlvs");
+    const auto member = [&](const RawTLVView& t) {
+        JSONObject e = o.element();
+        e.open();
+        e.number("type", t.type);
+        e.text("name", t.name);
+        e.number("length", static_cast<long long>(t.value.size()));
+        e.string("value", hexOctets(t.value, ""));
+        e.close();
+    };
+    if (cdp) {
+        forEachCDPTLV(*list, member);
+    } else {
+        forEachLLDPTLV(*list, member);
+    }
+    o.closeArray();
+}
 
 void writeLLDP(JSONObject o, const LLDPData& d) {
     o.open();
+    o.text("interface", d.Interface);
     o.text("system_name", d.SystemName);
     o.text("system_description", d.SystemDescription);
     o.text("port_description", d.PortDescription);
     o.integer("port_vlan_id", d.PortVLANID);
+    if (const auto& v = d.VoiceVLAN) {
+        JSONObject n = o.object("voice_vlan");
+        n.open();
+        if (v->UnknownPolicy) {
+            n.boolean("unknown_policy", true);
+        } else {
+            n.number("vlan_id", v->VLANID);
+            n.boolean("tagged", v->Tagged);
+            n.number("priority", v->Priority);
+            n.number("dscp", v->DSCP);
+        }
+        n.close();
+    }
     o.text("management_address", d.ManagementAddress);
     o.text("mgmt_oid", d.MgmtOID);
     if (const auto& m = d.MACPHYStatus) {
@@ -256,15 +383,23 @@ void writeLLDP(JSONObject o, const LLDPData& d) {
         n.integer("allocated_w", p->AllocatedW);
         n.close();
     }
+    writeRawTLVs(o, d.RawTLVs, false);
     o.close();
 }
 
 void writeCDP(JSONObject o, const CDPData& d) {
     o.open();
+    o.text("interface", d.Interface);
     o.text("system_name", d.SystemName);
     o.text("system_description", d.SystemDescription);
     o.text("port_description", d.PortDescription);
     o.integer("port_vlan_id", d.PortVLANID);
+    if (d.VoiceVLAN) {
+        JSONObject n = o.object("voice_vlan");
+        n.open();
+        n.number("vlan_id", *d.VoiceVLAN);
+        n.close();
+    }
     o.text("management_address", d.ManagementAddress);
     if (const auto& p = d.PowerViaMDI) {
         JSONObject n = o.object("power_via_mdi");
@@ -275,6 +410,7 @@ void writeCDP(JSONObject o, const CDPData& d) {
         n.boolean("spare_pair_pse_on", p->SparePairPSEOn);
         n.close();
     }
+    writeRawTLVs(o, d.RawTLVs, true);
     o.close();
 }
 
@@ -308,6 +444,13 @@ std::string discoveryReportText(const OutputData& data) {
         out += "No CDP packet found in capture.\n";
     }
     out += "\n";
+    // The raw dump follows the report, only for the frames whose TLVs were kept.
+    if (data.LLDP) {
+        printRawTLVs(out, "=== LLDP TLVs ===", data.LLDP->RawTLVs, false);
+    }
+    if (data.CDP) {
+        printRawTLVs(out, "=== CDP TLVs ===", data.CDP->RawTLVs, true);
+    }
     return out;
 }
 

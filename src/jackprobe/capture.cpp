@@ -40,4 +40,20 @@ std::string capturingLine(Duration requested) {
            formatDuration(captureMargin) + " margin)...\n";
 }
 
+std::string remainingText(std::chrono::seconds remaining, const SeenProtocols* seen) {
+    std::string text = "Capturing... " + formatDuration(remaining) + " remaining";
+    if (seen != nullptr) {
+        if (seen->lldp && seen->cdp) {
+            text += " (LLDP and CDP seen)";
+        } else if (seen->lldp) {
+            text += " (LLDP seen, waiting for CDP)";
+        } else if (seen->cdp) {
+            text += " (CDP seen, waiting for LLDP)";
+        } else {
+            text += " (waiting for LLDP and CDP)";
+        }
+    }
+    return text;
+}
+
 }  // namespace jackprobe

@@ -1,6 +1,7 @@
-// The capture on Linux: libpcap in promiscuous mode on the outbound interface (or on
-// every up Ethernet interface when it is not known), filtered to the discovery
-// multicast addresses, written to "discovery.pcapng" with the project's writer.
+// The capture on Linux: libpcap in promiscuous mode on the interface named with "-i", the
+// outbound interface, or every up Ethernet interface when neither is known, filtered to
+// the discovery multicast addresses, written to "discovery.pcapng" with the project's
+// writer (one interface description per interface, with its name).
 
 #include "jackprobe/capture_linux.h"
 
@@ -18,6 +19,9 @@
 
 #include "discovery/pcapng_writer.h"
 #include "jackprobe/capture.h"
+#include "jackprobe/interface_names.h"
+#include "jackprobe/interrupt.h"
+#include "jackprobe/interrupt_linux.h"
 #include "jackprobe/outbound_interface.h"
 #include "platform/interfaces.h"
 
@@ -62,10 +66,11 @@ kv::Result<PcapHandle> openHandle(const std::string& name, bool promiscuous) {
     const int rc = pcap_activate(h.get());
     if (rc < 0) {
         std::string why = pcap_statustostr(rc);
-        if (rc == PCAP_ERROR) {
+        if (rc == PCAP_ERROR || rc == PCAP_ERROR_PERM_DENIED) {
             why = pcap_geterr(h.get());
         }
-        return kv::Error("pcap open " + name + ": " + why);
+        return kv::Error("pcap open " + name + ": " + why,
+                         rc == PCAP_ERROR_PERM_DENIED ? std::string(kCapturePermissionCode) : "");
     }
     if (promiscuous && rc == PCAP_WARNING_PROMISC_NOTSUP) {
         return kv::Error("pcap open " + name + ": " + pcap_statustostr(rc));
@@ -82,7 +87,9 @@ std::uint64_t timestampNs(const pcap_pkthdr& h, bool nano) {
 
 struct WriteState {
     PcapngWriter* writer = nullptr;
+    std::uint32_t interfaceId = 0;  // of the capture being read
     bool nano = false;
+    SeenProtocols* seen = nullptr;  // with "-until-found"
     std::optional<kv::Error> error;
 };
 
@@ -91,31 +98,92 @@ void onFrame(u_char* user, const pcap_pkthdr* h, const u_char* bytes) {
     if (state->error) {
         return;
     }
-    auto st = state->writer->writePacket(timestampNs(*h, state->nano),
-                                         std::span<const std::uint8_t>(bytes, h->caplen), h->len);
+    const std::span<const std::uint8_t> frame(bytes, h->caplen);
+    auto st =
+        state->writer->writePacket(timestampNs(*h, state->nano), frame, h->len, state->interfaceId);
     if (!st) {
         state->error = st.error();
+    }
+    if (state->seen != nullptr) {
+        noteUsableFrame(frame, *state->seen);
     }
 }
 
 // The remaining time on one self-rewriting line of a terminal, redrawn when the whole
-// seconds change.
-void showRemaining(std::FILE* err, Clock::duration remaining, std::chrono::seconds& shown) {
-    const auto seconds = std::chrono::ceil<std::chrono::seconds>(remaining);
-    if (seconds == shown) {
-        return;
+// seconds (or, with "-until-found", the protocols seen) change.
+class RemainingLine {
+  public:
+    explicit RemainingLine(std::FILE* err) : err_(err) {}
+
+    void show(Clock::duration remaining, const SeenProtocols* seen) {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(remaining);
+        const std::string text = remainingText(seconds, seen);
+        if (text == shown_) {
+            return;
+        }
+        shown_ = text;
+        width_ = std::max(width_, text.size() + 3);
+        write(err_, "\r" + text + std::string(width_ - text.size(), ' '));
+        std::fflush(err_);
     }
-    shown = seconds;
-    write(err, "\rCapturing... " + formatDuration(seconds) + " remaining   ");
-    std::fflush(err);
+
+    void clear() {
+        write(err_, "\r" + std::string(std::max<std::size_t>(width_, 40), ' ') + "\r");
+        std::fflush(err_);
+    }
+
+  private:
+    std::FILE* err_;
+    std::string shown_;
+    std::size_t width_ = 0;
+};
+
+// The interfaces to listen on: the one named with "-i", the outbound one when it is an
+// Ethernet interface (not a VPN tunnel, say), or else every up Ethernet interface.
+kv::Result<std::vector<std::string>> chooseInterfaces(const CaptureRequest& request,
+                                                      std::FILE* err) {
+    if (!request.interfaceName.empty()) {
+        if (auto known = checkInterfaceName(request.interfaceName, interfaceNames()); !known) {
+            return known.error();
+        }
+        write(err, "Capturing on interface " + request.interfaceName + "...\n");
+        return std::vector<std::string>{request.interfaceName};
+    }
+    const std::vector<std::string> ethernet = ethernetInterfaceNames();
+    if (auto ip = outboundIP(); ip) {
+        if (auto name = interfaceNameForIP(*ip);
+            name && std::find(ethernet.begin(), ethernet.end(), *name) != ethernet.end()) {
+            write(err, "Capturing on outbound interface " + *name + "...\n");
+            return std::vector<std::string>{*name};
+        }
+    }
+    if (ethernet.empty()) {
+        return kv::Error("no Ethernet interface is up");
+    }
+    return ethernet;
 }
 
-void clearRemaining(std::FILE* err) {
-    write(err, "\r" + std::string(40, ' ') + "\r");
-    std::fflush(err);
+// The path of this program, for the permission hint.
+std::string programPath() {
+    std::error_code ec;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("jackprobe") : path.string();
 }
 
 }  // namespace
+
+std::string_view captureFailurePrefix() {
+    return "capture failed: ";
+}
+
+std::string captureFailureHint(const kv::Error& error) {
+    if (!error.has(kCapturePermissionCode)) {
+        return {};
+    }
+    return "A live capture needs root or the CAP_NET_RAW capability: run jackprobe with sudo, "
+           "or allow it once with: sudo setcap cap_net_raw+ep " +
+           programPath() + "\n";
+}
 
 std::string pcapFilterExpression() {
     std::string expr;
@@ -145,24 +213,12 @@ std::vector<std::string> ethernetInterfaceNames() {
     return names;
 }
 
-kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out, std::FILE* err) {
-    // The interface: the outbound one when it is an Ethernet interface (not a VPN
-    // tunnel, say), or else every up Ethernet interface.
-    const std::vector<std::string> ethernet = ethernetInterfaceNames();
-    std::vector<std::string> names;
-    if (auto ip = outboundIP(); ip) {
-        if (auto name = interfaceNameForIP(*ip);
-            name && std::find(ethernet.begin(), ethernet.end(), *name) != ethernet.end()) {
-            write(err, "Capturing on outbound interface (component " + *name + ")...\n");
-            names.push_back(*name);
-        }
+kv::Status runCapture(const CaptureRequest& request, std::FILE* out, std::FILE* err) {
+    auto chosen = chooseInterfaces(request, err);
+    if (!chosen) {
+        return chosen.error();
     }
-    if (names.empty()) {
-        names = ethernet;
-        if (names.empty()) {
-            return kv::Error("no Ethernet interface is up");
-        }
-    }
+    const std::vector<std::string>& names = *chosen;
 
     // Promiscuous mode is part of opening a handle: when it cannot be had, the
     // interface is opened without it and the capture goes on.
@@ -181,6 +237,9 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
             h = std::move(plain);
         }
         if (pcap_datalink(h->get()) != DLT_EN10MB) {
+            if (!request.interfaceName.empty()) {
+                return kv::Error("interface " + name + " is not an Ethernet interface");
+            }
             continue;
         }
         const bool nano = pcap_get_tstamp_precision(h->get()) == PCAP_TSTAMP_PRECISION_NANO;
@@ -218,35 +277,46 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
         }
     }
 
-    const std::string path = (std::filesystem::path(dir) / std::string(kPcapngFileName)).string();
-    auto writer = PcapngWriter::create(path, DLT_EN10MB, kSnapLength);
+    // One interface description per capture, numbered as the captures are.
+    std::vector<PcapngInterface> interfaces;
+    for (const Capture& c : captures) {
+        interfaces.push_back({DLT_EN10MB, kSnapLength, c.name});
+    }
+    const std::string path =
+        (std::filesystem::path(request.dir) / std::string(kPcapngFileName)).string();
+    auto writer = PcapngWriter::create(path, interfaces);
     if (!writer) {
         return writer.error();
     }
+    SeenProtocols seen;
     WriteState state;
     state.writer = &*writer;
+    state.seen = request.untilFound ? &seen : nullptr;
 
-    write(out, capturingLine(duration));
+    write(out, capturingLine(request.duration));
     std::fflush(out);
 
-    // The capture: wait for frames until the deadline; a terminal sees the time left.
+    // The capture: wait for frames until the deadline, an interrupt, or (with
+    // "-until-found") both protocols; a terminal sees the time left.
     const bool showProgress = ::isatty(::fileno(err)) == 1;
+    RemainingLine remainingLine(err);
     const Clock::time_point start = Clock::now();
-    const Duration total = captureTime(duration);
+    const Duration total = captureTime(request.duration);
     const Clock::time_point deadline =
         total >= Clock::time_point::max() - start ? Clock::time_point::max() : start + total;
     std::vector<pollfd> fds;
     for (const Capture& c : captures) {
         fds.push_back({c.fd, POLLIN, 0});
     }
-    std::chrono::seconds shown(-1);
-    for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
+    fds.push_back({interruptDescriptor(), POLLIN, 0});  // ignored by poll when -1
+    for (Clock::time_point now = Clock::now(); now < deadline && !interrupted() && !seen.both();
+         now = Clock::now()) {
         const auto remaining = deadline - now;
         if (showProgress) {
-            showRemaining(err, remaining, shown);
+            remainingLine.show(remaining, state.seen);
         }
         // Wake when the whole seconds left change (for the terminal line) or at the
-        // deadline; a frame wakes earlier.
+        // deadline; a frame or an interrupt wakes earlier.
         const auto nextSecond = remaining - (std::chrono::ceil<std::chrono::seconds>(remaining) -
                                              std::chrono::seconds(1));
         const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(
@@ -255,10 +325,11 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
         if (ready < 0 && errno != EINTR) {
             return kv::Error(std::string("poll: ") + std::strerror(errno));
         }
-        for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i) {
+        for (std::size_t i = 0; ready > 0 && i < captures.size(); ++i) {
             if ((fds[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) {
                 continue;
             }
+            state.interfaceId = static_cast<std::uint32_t>(i);
             state.nano = captures[i].nano;
             if (pcap_dispatch(captures[i].handle.get(), -1, onFrame,
                               reinterpret_cast<u_char*>(&state)) == PCAP_ERROR) {
@@ -271,12 +342,19 @@ kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out,
         }
     }
     if (showProgress) {
-        clearRemaining(err);
+        remainingLine.clear();
     }
 
     // Stop: the handles close (and the interfaces leave promiscuous mode), the file ends.
     captures.clear();
-    return writer->close();
+    auto closed = writer->close();
+    if (interrupted()) {
+        return interruptedError();
+    }
+    if (closed && seen.both()) {
+        write(err, "LLDP and CDP seen: capture ended early.\n");
+    }
+    return closed;
 }
 
 }  // namespace jackprobe

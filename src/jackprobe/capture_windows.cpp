@@ -4,10 +4,11 @@
 
 #include <filesystem>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "jackprobe/capture.h"
+#include "jackprobe/interface_names.h"
+#include "jackprobe/interrupt.h"
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/pktmon.h"
 #include "jackprobe/pktmon_list.h"
@@ -31,11 +32,28 @@ kv::Status pktmon(const std::string& dir, const std::vector<std::string>& args,
 
 }  // namespace
 
-kv::Status runCapture(const std::string& dir, Duration duration, std::FILE* out, std::FILE* err) {
-    return runPktmon(dir, duration, out, err);
+kv::Status runCapture(const CaptureRequest& request, std::FILE* out, std::FILE* err) {
+    return runPktmon(request, out, err);
 }
 
-kv::Status runPktmon(const std::string& dir, Duration duration, std::FILE* out, std::FILE* err) {
+std::string_view captureFailurePrefix() {
+    return "pktmon failed: ";
+}
+
+std::string captureFailureHint(const kv::Error&) {
+    // The packet monitor's own output says what it lacked.
+    return {};
+}
+
+kv::Status runPktmon(const CaptureRequest& request, std::FILE* out, std::FILE* err) {
+    const std::string& dir = request.dir;
+    // A named adapter must be there before anything is changed.
+    if (!request.interfaceName.empty()) {
+        if (auto known = checkInterfaceName(request.interfaceName, interfaceNames()); !known) {
+            return known;
+        }
+    }
+
     // 1. and 2. Filters for the four discovery addresses only.
     if (auto st = pktmon(dir, {"filter", "remove"}, "pktmon filter remove"); !st) {
         return st;
@@ -48,9 +66,20 @@ kv::Status runPktmon(const std::string& dir, Duration duration, std::FILE* out, 
         }
     }
 
-    // 3. The outbound adapter's component, or all adapters.
+    // 3. The named adapter's component, or the outbound adapter's, or all adapters.
     std::string component = "nics";
-    if (auto id = pktmonOutboundComponentID(); id && !id->empty()) {
+    if (!request.interfaceName.empty()) {
+        auto id = componentIDForInterfaceName(request.interfaceName);
+        if (!id) {
+            return id.error();
+        }
+        if (id->empty()) {
+            return kv::Error("component ID not found for interface " + request.interfaceName);
+        }
+        write(err,
+              "Capturing on interface " + request.interfaceName + " (component " + *id + ")...\n");
+        component = *id;
+    } else if (auto id = pktmonOutboundComponentID(); id && !id->empty()) {
         write(err, "Capturing on outbound interface (component " + *id + ")...\n");
         component = *id;
     }
@@ -73,22 +102,33 @@ kv::Status runPktmon(const std::string& dir, Duration duration, std::FILE* out, 
         }
     } closeOnReturn{promisc};
 
-    // 5. Start.
+    // 5. Start, unless an interrupt came already.
+    if (interrupted()) {
+        return interruptedError("capture not started");
+    }
     if (auto st = pktmon(dir, {"start", "--capture", "--comp", component, "--pkt-size", "0"},
                          "pktmon start");
         !st) {
         return st;
     }
 
-    // 6. and 7. The capture time.
-    write(out, capturingLine(duration));
+    // 6. and 7. The capture time ("-until-found" cannot end it early: the frames are
+    // only seen in the trace after the capture), cut short by an interrupt.
+    write(out, capturingLine(request.duration));
     std::fflush(out);
     std::fflush(err);
-    std::this_thread::sleep_for(captureTime(duration));
+    const bool stopped = waitForInterrupt(captureTime(request.duration));
 
-    // 8. Stop.
+    // 8. Stop, also after an interrupt: the trace is system-wide and would run on.
     if (auto st = pktmon(dir, {"stop"}, "pktmon stop"); !st) {
+        if (stopped) {
+            return interruptedError("the packet monitor did not stop (" + st.error().text() +
+                                    "); run \"pktmon stop\" as administrator");
+        }
         return st;
+    }
+    if (stopped) {
+        return interruptedError();
     }
 
     // 9. Conversion.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/text.h"
+
 namespace jackprobe {
 namespace {
 
@@ -30,12 +32,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
 kv::Error invalid(std::string_view text) {
-    return kv::Error("invalid duration " + quoted(text));
+    return kv::Error("invalid duration " + kv::quote(text));
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ kv::Result<Duration> parseDuration(std::string_view text) {
             ++unitLength;
         }
         if (unitLength == 0) {
-            return kv::Error("missing unit in duration " + quoted(text));
+            return kv::Error("missing unit in duration " + kv::quote(text));
         }
         const std::string_view unitName = rest.substr(0, unitLength);
         std::uint64_t unit = 0;
@@ -103,7 +101,8 @@ kv::Result<Duration> parseDuration(std::string_view text) {
             }
         }
         if (unit == 0) {
-            return kv::Error("unknown unit " + quoted(unitName) + " in duration " + quoted(text));
+            return kv::Error("unknown unit " + kv::quote(unitName) + " in duration " +
+                             kv::quote(text));
         }
         rest.remove_prefix(unitLength);
         if (whole > kMaxNanos / unit) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace jackprobe {
 namespace {
 
@@ -12,18 +14,33 @@ struct Flag {
     std::string_view name;
     Kind kind;
     std::string_view help;
+    bool Options::*boolean = nullptr;      // Kind::Boolean
+    std::string Options::*text = nullptr;  // Kind::Text
 };
 
 // In the order of the summary (alphabetical).
-constexpr std::array<Flag, 5> kFlags = {{
+constexpr std::array<Flag, 9> kFlags = {{
     {"duration", Kind::Duration,
      "Minimum capture duration (e.g. 65s, 3m); a few extra seconds are added automatically "
      "to handle timing alignment"},
-    {"j", Kind::Boolean, "Output as JSON"},
-    {"keep-traces", Kind::Boolean,
-     "Keep capture artifacts (ETL and PCAPNG files) after completion"},
-    {"out", Kind::Text, "Write JSON output to file (requires -j)"},
-    {"wait", Kind::Boolean, "Wait for a keypress before exiting"},
+    {"i", Kind::Text,
+     "Interface to capture on: its name on Linux (e.g. eth0), the adapter's connection name "
+     "on Windows (e.g. Ethernet); default: the outbound interface",
+     nullptr, &Options::interfaceName},
+    {"j", Kind::Boolean, "Output as JSON", &Options::json},
+    {"keep-traces", Kind::Boolean, "Keep capture artifacts (ETL and PCAPNG files) after completion",
+     &Options::keepTraces},
+    {"out", Kind::Text, "Write JSON output to file (requires -j)", nullptr, &Options::out},
+    {"raw", Kind::Boolean,
+     "After the report, list every TLV of the first LLDP and CDP frame (type, name, length, "
+     "value in hex)",
+     &Options::raw},
+    {"until-found", Kind::Boolean,
+     "End the capture as soon as one LLDP and one CDP announcement have been seen (Linux; on "
+     "Windows the capture runs its full duration)",
+     &Options::untilFound},
+    {"version", Kind::Boolean, "Print the version and exit", &Options::version},
+    {"wait", Kind::Boolean, "Wait for a keypress before exiting", &Options::wait},
 }};
 
 const Flag* findFlag(std::string_view name) {
@@ -50,10 +67,6 @@ bool parseBool(std::string_view s, bool& value) {
         }
     }
     return false;
-}
-
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
 }
 
 ParseResult failure(std::string message) {
@@ -105,16 +118,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (flag->kind == Kind::Boolean) {
             bool b = true;
             if (hasValue && !parseBool(value, b)) {
-                return failure("invalid boolean value " + quoted(value) + " for -" +
+                return failure("invalid boolean value " + kv::quote(value) + " for -" +
                                std::string(name) + ": parse error");
             }
-            if (name == "wait") {
-                o.wait = b;
-            } else if (name == "keep-traces") {
-                o.keepTraces = b;
-            } else {
-                o.json = b;
-            }
+            o.*(flag->boolean) = b;
             continue;
         }
         if (!hasValue) {
@@ -127,12 +134,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (flag->kind == Kind::Duration) {
             auto d = parseDuration(value);
             if (!d) {
-                return failure("invalid value " + quoted(value) + " for flag -" +
+                return failure("invalid value " + kv::quote(value) + " for flag -" +
                                std::string(name) + ": " + d.error().text());
             }
             o.duration = *d;
         } else {
-            o.out = std::string(value);
+            o.*(flag->text) = std::string(value);
         }
     }
     o.positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
@@ -156,6 +163,9 @@ std::string optionSummary() {
         }
         text += "\n";
     }
+    text +=
+        "Optional argument: a capture file (pcapng or pcap) to read instead of capturing; a live "
+        "capture needs administrator (Windows) or root / CAP_NET_RAW (Linux) rights.\n";
     return text;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of jackprobe: five options before an optional capture file name.
+// The command line of jackprobe: options before an optional capture file name.
 //
 // A flag is written with one or two leading dashes. A text or duration value follows
 // as the next argument or after "="; a boolean flag alone means true and takes an
@@ -22,6 +22,10 @@ struct Options {
     Duration duration = defaultCaptureDuration;
     bool json = false;
     std::string out;
+    std::string interfaceName;            // "-i"
+    bool raw = false;                     // "-raw": the TLVs of the two frames after the report
+    bool untilFound = false;              // "-until-found"
+    bool version = false;                 // "-version"
     std::vector<std::string> positional;  // the arguments after the options
 };
 
@@ -40,7 +44,8 @@ struct ParseResult {
 // Parses the arguments after the program name.
 ParseResult parseOptions(const std::vector<std::string>& args);
 
-// The option summary: every flag with its kind, help text and non-empty default.
+// The option summary: every flag with its kind, help text and non-empty default, and a
+// last line about the capture file and the rights a live capture needs.
 std::string optionSummary();
 
 }  // namespace jackprobe

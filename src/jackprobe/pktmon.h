@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "jackprobe/duration.h"
+#include "jackprobe/capture.h"
 
 namespace jackprobe {
 
@@ -19,8 +19,8 @@ class Closer {
     virtual kv::Status Close() = 0;
 };
 
-// The whole capture into `dir`; "discovery.pcapng" exists there after success.
-kv::Status runPktmon(const std::string& dir, Duration duration, std::FILE* out, std::FILE* err);
+// The whole capture into `request.dir`; "discovery.pcapng" exists there after success.
+kv::Status runPktmon(const CaptureRequest& request, std::FILE* out, std::FILE* err);
 
 // Converts the trace at `etlPath` to "discovery.pcapng" in `dir`, for one component
 // unless `captureCompID` is empty or "nics".

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "discovery/discovery.h"
 #include "discovery/report.h"
+#include "jackprobe/interrupt.h"
 #include "jackprobe/options.h"
 #include "jackprobe/temp_dir.h"
 #include "jackprobe/version.h"
@@ -68,39 +70,74 @@ kv::Status writeFile(const std::string& path, std::string_view data) {
     return {};
 }
 
-// Reads standard input up to and including the next line feed, or to its end.
-void waitForEnter(std::FILE* in) {
+// "Press Enter to exit...", then standard input up to and including the next line feed,
+// or to its end.
+void waitForEnter(std::FILE* out, std::FILE* in) {
+    write(out, "\nPress Enter to exit...\n");
+    std::fflush(out);
     for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {
     }
 }
 
+std::string bannerFirstLine() {
+    return "Jackprobe " + std::string(version::Version) + " " + std::string(version::BuildYear) +
+           " " + std::string(kMaker) + " " + std::string(kWebAddress) + "\n";
+}
+
+// The end of a run stopped by an interrupt: the temporary folder goes, one line says why.
+int endInterrupted(std::FILE* err, const std::string& dir, bool removeDir,
+                   const kv::Status& capture) {
+    if (removeDir) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    const bool reported = !capture.ok() && capture.error().has(kInterruptedCode);
+    write(err, "Interrupted: " + (reported ? capture.error().text() : "capture stopped") + ".\n");
+    return kInterruptedStatus;
+}
+
+int runParsed(const Options& o, const RunEnvironment& env);
+
 }  // namespace
 
 void printBanner(std::FILE* out) {
-    std::string line = "Jackprobe " + std::string(version::Version) + " " +
-                       std::string(version::BuildYear) + " " + std::string(kMaker) + " " +
-                       std::string(kWebAddress) + "\n";
-    line +=
-        "LLDP/CDP diagnostics tool - identifies switch name, port, and VLAN via network "
-        "packet capture\n";
-    write(out, line);
+    write(out, bannerFirstLine() +
+                   "LLDP/CDP diagnostics tool - identifies switch name, port, and VLAN via "
+                   "network packet capture\n");
 }
 
 int run(const std::vector<std::string>& args, const RunEnvironment& env) {
-    std::FILE* out = env.out;
-    std::FILE* err = env.err;
-
     // 1. Options.
     const ParseResult parsed = parseOptions(args);
     if (parsed.outcome == ParseOutcome::Help) {
-        write(err, optionSummary());
+        write(env.err, optionSummary());
         return 0;
     }
     if (parsed.outcome == ParseOutcome::Error) {
-        write(err, parsed.error + "\n" + optionSummary());
+        write(env.err, parsed.error + "\n" + optionSummary());
         return 2;
     }
     const Options& o = parsed.options;
+    if (o.version) {
+        write(env.out, bannerFirstLine());
+        std::fflush(env.out);
+        return 0;
+    }
+    const int status = runParsed(o, env);
+    // A technician who started the tool by double-click reads the error before the
+    // window closes.
+    if (status == 1 && o.wait) {
+        waitForEnter(env.out, env.in);
+    }
+    std::fflush(env.out);
+    return status;
+}
+
+namespace {
+
+int runParsed(const Options& o, const RunEnvironment& env) {
+    std::FILE* out = env.out;
+    std::FILE* err = env.err;
 
     // 2. A JSON file needs JSON.
     if (!o.out.empty() && !o.json) {
@@ -108,8 +145,11 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
         return 1;
     }
 
-    // 3. The banner, unless the JSON goes to standard output.
-    if (!o.json || !o.out.empty()) {
+    // 3. The banner, unless the JSON goes to standard output; then standard output holds
+    // only the JSON, and the capture's progress goes to standard error.
+    const bool jsonToStdout = o.json && o.out.empty();
+    std::FILE* progress = jsonToStdout ? err : out;
+    if (!jsonToStdout) {
         printBanner(out);
         write(out, "\n");
     }
@@ -118,6 +158,7 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
     std::string pcapPath;
     std::string dir;
     bool removeDir = false;
+    std::optional<InterruptWatch> watch;
     if (o.positional.size() == 1) {
         pcapPath = o.positional.front();
         if (auto st = statFile(pcapPath); !st) {
@@ -128,6 +169,9 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
         write(err, kUsageLine);
         return 1;
     } else {
+        // From here on Ctrl-C stops the capture and removes the temporary folder.
+        watch.emplace();
+
         // 5. The capture folder.
         if (o.keepTraces) {
             std::error_code ec;
@@ -137,7 +181,7 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
                 return 1;
             }
             dir = cwd.string();
-            write(out, "Capture artifacts will be saved to: " + dir + "\n");
+            write(progress, "Capture artifacts will be saved to: " + dir + "\n");
         } else {
             auto temp = makeTempDir("jackprobe-");
             if (!temp) {
@@ -147,11 +191,17 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
             dir = *temp;
             removeDir = true;
         }
-        std::fflush(out);
+        std::fflush(progress);
 
         // 6. The capture.
-        if (auto st = env.capture(dir, o.duration, out, err); !st) {
-            write(err, "pktmon failed: " + st.error().text() + "\n");
+        const CaptureRequest request{dir, o.duration, o.interfaceName, o.untilFound};
+        const kv::Status captured = env.capture(request, progress, err);
+        if (interrupted() || (!captured.ok() && captured.error().has(kInterruptedCode))) {
+            return endInterrupted(err, dir, removeDir, captured);
+        }
+        if (!captured) {
+            write(err, std::string(captureFailurePrefix()) + captured.error().text() + "\n" +
+                           captureFailureHint(captured.error()));
             return 1;
         }
         pcapPath = joinPath(dir, kPcapngFileName);
@@ -180,7 +230,10 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
     }
 
     // 8. Decoding.
-    auto data = collectDiscoveryProtocolsFromPcapng(pcapPath);
+    auto data = collectDiscoveryProtocolsFromPcapng(pcapPath, CollectOptions{o.raw});
+    if (watch && interrupted()) {
+        return endInterrupted(err, dir, removeDir, {});
+    }
     if (!data) {
         write(err, "Failed to read discovery protocols from pcapng: " + data.error().text() + "\n");
         return 1;
@@ -208,9 +261,7 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
 
     // 10. The wait.
     if (o.wait) {
-        write(out, "\nPress Enter to exit...\n");
-        std::fflush(out);
-        waitForEnter(env.in);
+        waitForEnter(out, env.in);
     }
 
     // 11. The temporary folder goes; a kept folder stays.
@@ -221,5 +272,7 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
     std::fflush(out);
     return 0;
 }
+
+}  // namespace
 
 }  // namespace jackprobe

@@ -1,9 +1,13 @@
-// Entry of the desktop program: configuration, logging settings, logger, main window.
+// Entry of the desktop program: display check, configuration, logging settings, logger,
+// main window.
 
 #include <QApplication>
-#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/config.h"
+#include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
 #include "logging/stdlog.h"
@@ -24,9 +28,17 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::string problem =
+            kv::app::noDisplayMessage(std::vector<std::string_view>(argv, argv + argc));
+        !problem.empty()) {
+        kv::logging::standardLog(problem);
+        return 1;
+    }
+
     auto [cfg, loaded] = kv::config::Load();
     if (!loaded) {
         kv::logging::standardLog("failed to load config: " + loaded.error().text());
+        kv::logging::standardLog("using the built-in defaults");
     }
     kv::app::applyLoggingEnv(cfg.Logging);
 
@@ -40,6 +52,12 @@ int main(int argc, char** argv) {
         kv::logging::Logger& logger;
         ~SyncOnExit() { logger.Sync(); }
     } syncOnExit{*logger};
+
+    if (!loaded) {
+        // The support desk reads the log file, not the terminal.
+        logger->Warn("config_error",
+                     {{"file", kv::config::configPath()}, {"error", loaded.error().text()}});
+    }
 
     if (std::string path = logger->ActualLogPath(); !path.empty()) {
         kv::logging::standardLog("Logging to: " + path);

@@ -16,6 +16,10 @@ void Logger::Info(std::string_view event, Fields fields, std::string_view reques
     log(LevelInfo, requestID, event, std::move(fields));
 }
 
+void Logger::Warn(std::string_view event, Fields fields, std::string_view requestID) {
+    log(LevelWarn, requestID, event, std::move(fields));
+}
+
 void Logger::Error(std::string_view event, const kv::Error* err, Fields fields,
                    std::string_view requestID) {
     if (err != nullptr) {

@@ -28,6 +28,10 @@ class Logger {
     // A record at LevelInfo. An empty requestID gets a fresh identifier.
     void Info(std::string_view event, Fields fields = {}, std::string_view requestID = {});
 
+    // A record at LevelWarn: a failure the program recovers from (a configuration file
+    // that did not load). The fields say what and why.
+    void Warn(std::string_view event, Fields fields = {}, std::string_view requestID = {});
+
     // A record at LevelError. With `err`, the fields get "error" (its text) and, when
     // stack traces are on, "stacktrace". The fields are taken by value: the caller's
     // map is left as it was.

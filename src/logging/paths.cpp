@@ -112,7 +112,7 @@ std::string cleanPath(std::string_view path, PathStyle style) {
         }
     }
     if (out.empty()) {
-        out = ".";
+        out.push_back('.');  // assigning a literal here trips GCC 12's -Wrestrict at -O3
     }
     out.insert(0, volume);
     return withSeparator(std::move(out), style);

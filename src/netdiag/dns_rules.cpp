@@ -31,10 +31,15 @@ std::vector<DNSServer> dnsServersFromRows(
 }
 
 std::string dnsServerEndpoint(std::string_view address) {
-    if (address.find(':') == std::string_view::npos) {
-        return std::string(address) + ":53";
+    // Built by appending: "[" + text trips GCC 12's -Wrestrict at -O3.
+    const bool ipv6 = address.find(':') != std::string_view::npos;
+    std::string endpoint;
+    if (ipv6) {
+        endpoint += '[';
     }
-    return "[" + std::string(address) + "]:53";
+    endpoint += address;
+    endpoint += ipv6 ? "]:53" : ":53";
+    return endpoint;
 }
 
 Result<HostPort> splitHostPort(std::string_view endpoint) {

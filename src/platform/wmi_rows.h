@@ -105,12 +105,12 @@ Status fillWmiRows(const std::vector<WmiObject>& objects, std::vector<Row>& rows
     rows.reserve(objects.size());
     Status first;
     for (const WmiObject& object : objects) {
-        Row row{};
-        Status s = fillWmiRow(object, row);
+        // Filled in place: GCC 12 misjudges the member-pointer visit on a small local
+        // record as reading past it.
+        Status s = fillWmiRow(object, rows.emplace_back());
         if (!s.ok() && first.ok()) {
             first = s;
         }
-        rows.push_back(std::move(row));
     }
     return first;
 }

@@ -55,14 +55,13 @@ std::string formatWindowsVersion(const WindowsVersionValues& v) {
     std::string versionPart;
     if (!v.DisplayVersion.empty()) {
         versionPart = v.DisplayVersion;
-        if (v.UBR) {
-            versionPart += "." + std::to_string(*v.UBR);
-        }
     } else if (!v.CurrentBuildNumber.empty()) {
         versionPart = "build " + v.CurrentBuildNumber;
-        if (v.UBR) {
-            versionPart += "." + std::to_string(*v.UBR);
-        }
+    }
+    if (!versionPart.empty() && v.UBR) {
+        // Appended piece by piece: "." + text trips GCC 12's -Wrestrict at -O3.
+        versionPart += '.';
+        versionPart += std::to_string(*v.UBR);
     }
     std::string text = productName + ", 64 bit";
     if (!versionPart.empty()) {

@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "platform/tool.h"
 #include "sysinfo/device.h"
+#include "sysinfo/linux_files.h"
 
 namespace kv::sysinfo {
 
@@ -21,8 +22,7 @@ namespace {
 
 // One DMI attribute, trimmed; empty when unreadable (the serial needs root).
 std::string dmiValue(const char* name) {
-    std::string path = std::string("/sys/class/dmi/id/") + name;
-    return std::string(trimSpace(readSmallFile(path, 4096).value_or("")));
+    return readTrimmed(std::string("/sys/class/dmi/id/") + name);
 }
 
 bool machineIs64Bit(std::string_view machine) {

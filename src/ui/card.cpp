@@ -9,8 +9,11 @@ namespace kv::ui {
 QWidget* newCard(const QString& title, QWidget* content) {
     auto* card = new QFrame;
     card->setObjectName("card");
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setFrameShadow(QFrame::Raised);
+    // An etched box is drawn by the frame itself with the palette's light and dark
+    // colours; a styled panel is left to the style, and the Windows Vista style drew none
+    // (under Wine, which has no visual theme).
+    card->setFrameShape(QFrame::Box);
+    card->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);

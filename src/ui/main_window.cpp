@@ -36,15 +36,29 @@ QWidget* scrollPane(QWidget* content) {
     return scroll;
 }
 
+// The primary, accent-coloured button: the highlight colour as its face, the highlighted
+// text colour as its caption. Drawn from this button's own style sheet, because native
+// styles that take button faces from the system theme (the Windows Vista style) ignore
+// the palette's face colour and would put the white caption on a light face.
+constexpr const char* kAccentButtonSheet = R"(
+QPushButton {
+    background-color: palette(highlight);
+    color: palette(highlighted-text);
+    border: 1px solid palette(shadow);
+    border-radius: 3px;
+    padding: 6px 12px;
+}
+QPushButton:hover { border-color: palette(highlighted-text); }
+QPushButton:pressed { padding-top: 7px; padding-bottom: 5px; }
+QPushButton:disabled { background-color: palette(mid); }
+)";
+
 QPushButton* newConfigurationButton(const std::string& lang) {
     auto* button = new QPushButton(QString::fromStdString(tr(lang, "hwconfig_button")));
     button->setObjectName("hwconfigButton");
     button->setDefault(true);  // the primary, accent-coloured style
     button->setAutoDefault(false);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
-    button->setPalette(palette);
+    button->setStyleSheet(QString::fromLatin1(kAccentButtonSheet));
     button->setMinimumHeight(34);
     // The configuration window is not part of the program yet: a tap does nothing.
     return button;

@@ -225,6 +225,27 @@ TEST(CollectCDPData, BothDecodingsTable) {
         {"short power TLV ends the complete decoding",
          join({cdpTlv(cdptlv::PowerRequested, Bytes{0, 1, 0}), vlan120}), CDPData{},
          with([](CDPData& d) { d.PortVLANID = 120; })},
+        {"VoIP VLAN reply", join({cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(110)), vlan120}),
+         with([](CDPData& d) {
+             d.VoiceVLAN = 110;
+             d.PortVLANID = 120;
+         }),
+         with([](CDPData& d) {
+             d.VoiceVLAN = 110;
+             d.PortVLANID = 120;
+         })},
+        {"VoIP VLAN 0 is still a voice VLAN", cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(0)),
+         with([](CDPData& d) { d.VoiceVLAN = 0; }), with([](CDPData& d) { d.VoiceVLAN = 0; })},
+        {"VoIP VLAN TLV of one octet is passed over, later TLVs stay",
+         join({cdpTlv(cdptlv::VoIPVLANReply, Bytes{1}), cdpTextTlv(cdptlv::DeviceID, "after")}),
+         with([](CDPData& d) { d.SystemName = "after"; }),
+         with([](CDPData& d) { d.SystemName = "after"; })},
+        {"a later VoIP VLAN reply replaces an earlier one",
+         join({cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(110)),
+               cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(210, 2))}),
+         with([](CDPData& d) { d.VoiceVLAN = 210; }), with([](CDPData& d) { d.VoiceVLAN = 210; })},
+        {"VoIP VLAN query is not a reply", cdpTlv(0x000f, cdpVoIPVLANReply(110)), CDPData{},
+         CDPData{}},
         {"later text TLV replaces an earlier one",
          join({cdpTextTlv(cdptlv::PortID, "one"), cdpTextTlv(cdptlv::PortID, "two")}),
          with([](CDPData& d) { d.PortDescription = "two"; }),

@@ -109,7 +109,7 @@ TEST(CollectDiscovery, StopsReadingOnceBothAreFound) {
     const OutputData d = collectDiscoveryProtocols(*reader);
     EXPECT_EQ(lldpName(d), "l");
     EXPECT_EQ(cdpName(d), "c");
-    PcapngPacket next;
+    CapturedPacket next;
     ASSERT_TRUE(reader->next(next).value_or(false));
     EXPECT_EQ(next.data.size(), 77u);  // the frame right after the second find
 }
@@ -136,6 +136,79 @@ TEST(CollectDiscovery, OtherLinkTypesAreNotDecodedAsEthernet) {
     auto got = collectDiscoveryProtocolsFromPcapng(tmp.path());
     ASSERT_TRUE(got.ok());
     EXPECT_EQ(*got, OutputData{});
+}
+
+TEST(CollectDiscovery, InterfaceOfEachFrameWhenTheCaptureHoldsSeveral) {
+    const PcapngInterface two[] = {{1, 262144, "eth0"}, {1, 262144, "eth1"}};
+    const PcapngInterface twoUnnamed[] = {{1, 262144, ""}, {1, 262144, ""}};
+    const PcapngInterface one[] = {{1, 262144, "eth0"}};
+    const struct {
+        const char* name;
+        std::span<const PcapngInterface> interfaces;
+        std::uint32_t lldpFrom, cdpFrom;
+        std::string lldp, cdp;
+        bool raw;
+    } cases[] = {
+        {"two named interfaces", two, 1, 0, "eth1", "eth0", false},
+        {"two without names", twoUnnamed, 0, 1, "#0", "#1", true},
+        {"one interface: no interface named", one, 0, 0, "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFile tmp("interfaces.pcapng");
+        {
+            auto w = PcapngWriter::create(tmp.path(), c.interfaces);
+            ASSERT_TRUE(w.ok());
+            const Bytes l = lldpNamed("l");
+            const Bytes d = cdpNamed("c");
+            ASSERT_TRUE(
+                w->writePacket(1, l, static_cast<std::uint32_t>(l.size()), c.lldpFrom).ok());
+            ASSERT_TRUE(w->writePacket(2, d, static_cast<std::uint32_t>(d.size()), c.cdpFrom).ok());
+            ASSERT_TRUE(w->close().ok());
+        }
+        auto got = collectDiscoveryProtocolsFromPcapng(tmp.path(), CollectOptions{c.raw});
+        ASSERT_TRUE(got.ok());
+        ASSERT_TRUE(got->LLDP && got->CDP);
+        EXPECT_EQ(got->LLDP->Interface, c.lldp);
+        EXPECT_EQ(got->CDP->Interface, c.cdp);
+        // The TLV lists are kept only when asked for, as the frames carry them.
+        EXPECT_EQ(got->LLDP->RawTLVs.has_value(), c.raw);
+        EXPECT_EQ(got->CDP->RawTLVs.has_value(), c.raw);
+        if (c.raw) {
+            const Bytes l = lldpNamed("l");
+            EXPECT_EQ(*got->LLDP->RawTLVs, Bytes(l.begin() + 14, l.end()));
+            const Bytes d = cdpNamed("c");
+            EXPECT_EQ(
+                *got->CDP->RawTLVs,
+                Bytes(d.begin() + 26,
+                      d.begin() + 26 + static_cast<std::ptrdiff_t>(got->CDP->RawTLVs->size())));
+        }
+    }
+}
+
+TEST(CollectDiscovery, SeenProtocolsFollowTheUsableFrameRules) {
+    const Bytes badLLDP = lldpFrame(join({lldpChassisId(4, "c"), lldpPortId(5, "p"), lldpTTL(1)}));
+    const Bytes badCDP = cdpFrame(cdpTextTlv(1, "x"), 3);
+    const struct {
+        const char* name;
+        std::vector<Bytes> frames;
+        bool lldp, cdp;
+    } cases[] = {
+        {"nothing usable", {plainFrame(60), badLLDP, badCDP}, false, false},
+        {"LLDP only", {badCDP, lldpNamed("l")}, true, false},
+        {"both", {cdpNamed("c"), plainFrame(60), lldpNamed("l")}, true, true},
+        {"a later unusable frame does not undo", {lldpNamed("l"), badLLDP}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenProtocols seen;
+        for (const Bytes& f : c.frames) {
+            noteUsableFrame(f, seen);
+        }
+        EXPECT_EQ(seen.lldp, c.lldp);
+        EXPECT_EQ(seen.cdp, c.cdp);
+        EXPECT_EQ(seen.both(), c.lldp && c.cdp);
+    }
 }
 
 TEST(CollectDiscovery, Errors) {

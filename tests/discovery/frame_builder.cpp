@@ -149,6 +149,17 @@ Bytes lldpPowerViaMdi(std::uint8_t mdiBits, std::uint8_t pair, std::uint8_t powe
     return lldpOrgTlv({0x00, 0x12, 0x0f}, 2, info);
 }
 
+Bytes lldpNetworkPolicy(std::uint8_t applicationType, bool unknownPolicy, bool tagged,
+                        std::uint16_t vlan, std::uint8_t priority, std::uint8_t dscp) {
+    const std::uint32_t bits = (std::uint32_t{unknownPolicy} << 23) |
+                               (std::uint32_t{tagged} << 22) |
+                               (std::uint32_t{vlan & 0x0fffu} << 9) |
+                               (std::uint32_t{priority & 0x07u} << 6) | (dscp & 0x3fu);
+    const Bytes info = {applicationType, static_cast<std::uint8_t>(bits >> 16),
+                        static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+    return lldpOrgTlv({0x00, 0x12, 0xbb}, 2, info);
+}
+
 Bytes lldpFrame(std::span<const std::uint8_t> tlvs, const Mac& source,
                 std::optional<std::uint16_t> vlanTag) {
     Bytes b = ethernetHeader(lldpMulticast, source);
@@ -185,6 +196,10 @@ Bytes buildLLDPFrame(const LldpFrameOptions& o) {
     if (o.power) {
         append(tlvs, lldpPowerViaMdi(o.power->mdiBits, o.power->pair, o.power->powerClass,
                                      o.power->extended, o.power->requested, o.power->allocated));
+    }
+    if (const auto& v = o.voicePolicy) {
+        append(tlvs,
+               lldpNetworkPolicy(1, v->unknownPolicy, v->tagged, v->vlan, v->priority, v->dscp));
     }
     append(tlvs, lldpEnd());
     return lldpFrame(tlvs, o.source, o.vlanTag);
@@ -234,6 +249,12 @@ Bytes cdpPowerValue(std::uint16_t requestId, std::uint16_t managementId,
     return v;
 }
 
+Bytes cdpVoIPVLANReply(std::uint16_t vlan, std::uint8_t appliance) {
+    Bytes v{appliance};
+    put16(v, vlan);
+    return v;
+}
+
 Bytes cdpFrame(std::span<const std::uint8_t> tlvs, std::uint8_t version, const Mac& source) {
     Bytes pdu{version, 180, 0x00, 0x00};
     append(pdu, tlvs);
@@ -275,6 +296,9 @@ Bytes buildCDPFrame(const CdpFrameOptions& o) {
         append(tlvs, cdpTlv(0x000a, v));
     }
     append(tlvs, cdpTlv(0x000b, Bytes{0x01}));  // full duplex
+    if (o.voiceVlan) {
+        append(tlvs, cdpTlv(0x000e, cdpVoIPVLANReply(*o.voiceVlan)));
+    }
     if (!o.systemName.empty()) {
         append(tlvs, cdpTextTlv(0x0014, o.systemName));
     }
@@ -318,6 +342,38 @@ kv::Status writeCapture(const std::string& path, const std::vector<Bytes>& frame
         ts += 1'000'000'000ull;
     }
     return writer->close();
+}
+
+Bytes classicPcap(const std::vector<Bytes>& frames, const PcapVariant& variant) {
+    Bytes b;
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = variant.bigEndian ? 24 - 8 * i : 8 * i;
+            b.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        for (int i = 0; i < 2; ++i) {
+            const int shift = variant.bigEndian ? 8 - 8 * i : 8 * i;
+            b.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    u32(variant.nanoseconds ? 0xa1b23c4d : 0xa1b2c3d4);
+    u16(2);
+    u16(4);
+    u32(0);  // time zone
+    u32(0);  // accuracy
+    u32(262144);
+    u32(variant.linkType);
+    std::uint32_t seconds = 1'765'800'000;
+    for (const Bytes& f : frames) {
+        u32(seconds++);
+        u32(variant.nanoseconds ? 123'456'789 : 123'456);
+        u32(static_cast<std::uint32_t>(f.size()));
+        u32(static_cast<std::uint32_t>(f.size()));
+        append(b, f);
+    }
+    return b;
 }
 
 }  // namespace kv::discovery::testframes

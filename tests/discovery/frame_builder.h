@@ -51,6 +51,10 @@ Bytes lldpMacPhy(std::uint8_t autoNegBits, std::uint16_t capability, std::uint16
 Bytes lldpPowerViaMdi(std::uint8_t mdiBits, std::uint8_t pair, std::uint8_t powerClass,
                       bool extended = false, std::uint16_t requested = 0,
                       std::uint16_t allocated = 0);
+// LLDP-MED Network Policy (OUI 00-12-BB, subtype 2): application type, then the unknown
+// policy and tagged flags, VLAN ID, L2 priority and DSCP packed into three octets.
+Bytes lldpNetworkPolicy(std::uint8_t applicationType, bool unknownPolicy, bool tagged,
+                        std::uint16_t vlan, std::uint8_t priority, std::uint8_t dscp);
 // Ethernet frame with EtherType 0x88CC around the TLVs (given in order, End included
 // by the caller).
 Bytes lldpFrame(std::span<const std::uint8_t> tlvs, const Mac& source = defaultSource,
@@ -74,6 +78,13 @@ struct LldpPowerOptions {
     std::uint16_t requested = 0;
     std::uint16_t allocated = 0;
 };
+struct LldpVoicePolicy {
+    bool unknownPolicy = false;
+    bool tagged = true;
+    std::uint16_t vlan = 110;
+    std::uint8_t priority = 5;
+    std::uint8_t dscp = 46;
+};
 struct LldpFrameOptions {
     Mac source = defaultSource;
     std::string chassisId = std::string("\x00\x11\x22\x33\x44\x00", 6);  // subtype 4: MAC
@@ -86,7 +97,8 @@ struct LldpFrameOptions {
     std::vector<LldpMgmt> managementAddresses;
     std::optional<LldpMacPhyOptions> macPhy;
     std::optional<LldpPowerOptions> power;
-    std::optional<std::uint16_t> vlanTag;  // 802.1Q tag in front of the EtherType
+    std::optional<LldpVoicePolicy> voicePolicy;  // a Network Policy TLV for voice
+    std::optional<std::uint16_t> vlanTag;        // 802.1Q tag in front of the EtherType
 };
 Bytes buildLLDPFrame(const LldpFrameOptions& o);
 
@@ -101,6 +113,8 @@ Bytes cdpAddressList(const std::vector<Bytes>& addresses);
 // Power Requested / Available value: request id, management id, then the values.
 Bytes cdpPowerValue(std::uint16_t requestId, std::uint16_t managementId,
                     const std::vector<std::uint32_t>& milliwatts);
+// VoIP VLAN Reply value: appliance identifier, VLAN.
+Bytes cdpVoIPVLANReply(std::uint16_t vlan, std::uint8_t appliance = 1);
 // SNAP-encapsulated CDP frame (802.3 length) with the header version, TTL and a
 // correct checksum around the TLVs.
 Bytes cdpFrame(std::span<const std::uint8_t> tlvs, std::uint8_t version = 2,
@@ -120,6 +134,7 @@ struct CdpFrameOptions {
     std::vector<std::uint32_t> powerAvailable;
     std::vector<std::uint32_t> powerRequested;
     std::optional<std::uint8_t> sparePair;
+    std::optional<std::uint16_t> voiceVlan;  // a VoIP VLAN Reply TLV
 };
 Bytes buildCDPFrame(const CdpFrameOptions& o);
 
@@ -128,5 +143,15 @@ Bytes plainFrame(std::size_t length, std::uint32_t seed = 0);
 
 // Writes the frames to a pcapng file with the project's writer.
 kv::Status writeCapture(const std::string& path, const std::vector<Bytes>& frames);
+
+// The layout of a classic pcap file.
+struct PcapVariant {
+    bool bigEndian = false;
+    bool nanoseconds = false;  // else microseconds
+    std::uint32_t linkType = 1;
+};
+// A classic pcap file of the frames, one second apart from the time stamps that
+// writeCapture uses.
+Bytes classicPcap(const std::vector<Bytes>& frames, const PcapVariant& variant = {});
 
 }  // namespace kv::discovery::testframes

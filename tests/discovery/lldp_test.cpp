@@ -207,6 +207,46 @@ TEST(CollectLLDPData, Table) {
                        }()),
                lldpTlv(5, textBytes("after"))}),
          with([](LLDPData& d) { d.ManagementAddress = "192.0.2.10"; })},
+        {"voice policy, tagged", lldpNetworkPolicy(1, false, true, 110, 5, 46),
+         with([](LLDPData& d) {
+             d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
+         })},
+        {"voice policy, untagged, extreme field values",
+         lldpNetworkPolicy(1, false, false, 4095, 7, 63), with([](LLDPData& d) {
+             d.VoiceVLAN = VoicePolicyInfo{false, false, 4095, 7, 63};
+         })},
+        {"voice policy marked unknown: nothing else taken",
+         lldpNetworkPolicy(1, true, true, 110, 5, 46), with([](LLDPData& d) {
+             d.VoiceVLAN = VoicePolicyInfo{true, false, 0, 0, 0};
+         })},
+        {"voice signaling policy alone is not the voice VLAN",
+         lldpNetworkPolicy(2, false, true, 120, 4, 24), LLDPData{}},
+        {"voice policy after a voice signaling policy",
+         join({lldpNetworkPolicy(2, false, true, 120, 4, 24),
+               lldpNetworkPolicy(1, false, true, 110, 5, 46)}),
+         with([](LLDPData& d) {
+             d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
+         })},
+        {"first voice policy wins",
+         join({lldpNetworkPolicy(1, false, true, 110, 5, 46),
+               lldpNetworkPolicy(1, false, false, 111, 0, 0)}),
+         with([](LLDPData& d) {
+             d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
+         })},
+        {"short network policy is passed over, later TLVs stay",
+         join({lldpOrgTlv(ouiLLDPMED, 2, Bytes{1, 0x40, 0xdd}), lldpTlv(5, textBytes("after")),
+               lldpNetworkPolicy(1, false, true, 110, 5, 46)}),
+         with([](LLDPData& d) {
+             d.SystemName = "after";
+             d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
+         })},
+        {"network policy without information octets",
+         join({lldpOrgTlv(ouiLLDPMED, 2, Bytes{}), lldpPortVlanId(7)}),
+         with([](LLDPData& d) { d.PortVLANID = 7; })},
+        {"unknown LLDP-MED subtype carrying a voice-like value",
+         lldpOrgTlv(ouiLLDPMED, 12, Bytes{1, 0x40, 0xdd, 0x6e}), LLDPData{}},
+        {"subtype 2 of another organization is not a network policy",
+         lldpOrgTlv({0x00, 0x00, 0x0c}, 2, Bytes{1, 0x40, 0xdd, 0x6e}), LLDPData{}},
         {"unknown TLV types are passed over",
          join({lldpTlv(9, textBytes("x")), lldpTlv(5, textBytes("sw"))}),
          with([](LLDPData& d) { d.SystemName = "sw"; })},
@@ -223,6 +263,29 @@ TEST(CollectLLDPData, Table) {
         EXPECT_EQ(got->MgmtOID, c.want.MgmtOID);
         EXPECT_EQ(got->MACPHYStatus, c.want.MACPHYStatus);
         EXPECT_EQ(got->PowerViaMDI, c.want.PowerViaMDI);
+        EXPECT_EQ(got->VoiceVLAN, c.want.VoiceVLAN);
+    }
+}
+
+TEST(LLDPTLVName, TypesAndOrganizationSubtypes) {
+    const struct {
+        std::uint8_t type;
+        Bytes value;
+        std::string_view name;
+    } cases[] = {
+        {0, {}, "End of LLDPDU"},
+        {8, Bytes(12, 0), "Management Address"},
+        {9, {}, ""},
+        {126, {}, ""},
+        {127, {0x00, 0x80, 0xc2, 0x01, 0x00, 0x78}, "IEEE 802.1 Port VLAN ID"},
+        {127, {0x00, 0x12, 0x0f, 0x02, 0x07}, "IEEE 802.3 Power via MDI"},
+        {127, {0x00, 0x12, 0xbb, 0x02, 1, 0, 0, 0}, "LLDP-MED Network Policy"},
+        {127, {0x00, 0x12, 0xbb, 0x0c}, "Organizationally Specific"},
+        {127, {0x00, 0x00, 0x0c, 0x01}, "Organizationally Specific"},
+        {127, {0x00, 0x80}, "Organizationally Specific"},  // too short for its subtype
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lldpTLVName(c.type, c.value), c.name) << int{c.type};
     }
 }
 

@@ -100,9 +100,18 @@ kv::Result<PcapngReader> readerOver(const Bytes& file) {
     return PcapngReader::create(std::make_unique<MemorySource>(file));
 }
 
+// A reader of the file the writer wrote (an open failure comes back as the error).
+kv::Result<PcapngReader> readerOfFile(const std::string& path) {
+    auto source = FileSource::open(path);
+    if (!source.ok()) {
+        return source.error();
+    }
+    return PcapngReader::create(std::move(*source));
+}
+
 std::vector<Bytes> readAll(PcapngReader& r, kv::Error* error = nullptr) {
     std::vector<Bytes> frames;
-    PcapngPacket p;
+    CapturedPacket p;
     for (;;) {
         auto more = r.next(p);
         if (!more.ok()) {
@@ -271,7 +280,7 @@ TEST(PcapngReader, HugeUnknownBlockIsSkippedWithoutBuffering) {
     sectionHeader(file, false);
     interface(file, false, 1);
     BlockWriter w(false);
-    w.raw(Bytes(PcapngReader::maxBlockLength + 64, 1));
+    w.raw(Bytes(CaptureReader::maxBlockLength + 64, 1));
     w.blockTo(file, 0x40000001);
     enhanced(file, false, f1);
     auto r = readerOver(file);
@@ -295,11 +304,9 @@ TEST(PcapngWriter, RoundTripThroughTheReader) {
     }
     const std::string bytes = testing::readFile(tmp.path());
     EXPECT_EQ(bytes.size() % 4, 0u);
-    auto source = FileSource::open(tmp.path());
-    ASSERT_TRUE(source.ok());
-    auto r = PcapngReader::create(std::move(*source));
+    auto r = readerOfFile(tmp.path());
     ASSERT_TRUE(r.ok()) << r.error().text();
-    PcapngPacket p;
+    CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
     EXPECT_EQ(Bytes(p.data.begin(), p.data.end()), f1);
     EXPECT_EQ(p.timestamp, 1'700'000'000'123'456'789ull);
@@ -320,14 +327,92 @@ TEST(PcapngWriter, SnapLengthCutsLongFrames) {
     const Bytes big = testframes::plainFrame(1514, 9);
     ASSERT_TRUE(w->writePacket(1, big, 1514).ok());
     ASSERT_TRUE(w->close().ok());
-    auto source = FileSource::open(tmp.path());
-    ASSERT_TRUE(source.ok());
-    auto r = PcapngReader::create(std::move(*source));
-    ASSERT_TRUE(r.ok());
-    PcapngPacket p;
+    auto r = readerOfFile(tmp.path());
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    CapturedPacket p;
     ASSERT_TRUE(r->next(p).value_or(false));
     EXPECT_EQ(Bytes(p.data.begin(), p.data.end()), Bytes(big.begin(), big.begin() + 64));
     EXPECT_EQ(p.originalLength, 1514u);
+}
+
+TEST(PcapngWriter, NamedInterfacesNumberTheirPackets) {
+    testing::TempFile tmp("named.pcapng");
+    const PcapngInterface interfaces[] = {{1, 262144, "eth0"}, {1, 64, "a-longer-name"}};
+    {
+        auto w = PcapngWriter::create(tmp.path(), interfaces);
+        ASSERT_TRUE(w.ok()) << w.error().text();
+        ASSERT_TRUE(w->writePacket(1, f1, 61, 1).ok());
+        ASSERT_TRUE(w->writePacket(2, f3, 99, 0).ok());
+        EXPECT_FALSE(w->writePacket(3, f1, 61, 2).ok());  // no third interface
+        ASSERT_TRUE(w->close().ok());
+    }
+    auto r = readerOfFile(tmp.path());
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    CapturedPacket p;
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(p.interfaceId, 1u);
+    EXPECT_EQ(p.data.size(), 61u);  // within that interface's snap length
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(p.interfaceId, 0u);
+    EXPECT_EQ(r->interfaceCount(), 2u);
+    EXPECT_EQ(r->interfaceName(0), "eth0");
+    EXPECT_EQ(r->interfaceName(1), "a-longer-name");
+    EXPECT_EQ(r->interfaceName(2), "");
+}
+
+TEST(PcapngReader, InterfaceNamesBelongToTheirSection) {
+    Bytes file;
+    sectionHeader(file, true);
+    interface(file, true, 1);  // named "eth0"
+    interface(file, true, 1);
+    enhanced(file, true, f1);
+    sectionHeader(file, false);
+    BlockWriter unnamed(false);  // no options at all
+    unnamed.u16(1).u16(0).u32(0);
+    unnamed.blockTo(file, 1);
+    enhanced(file, false, f2);
+    auto r = readerOver(file);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    CapturedPacket p;
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(r->interfaceCount(), 2u);
+    EXPECT_EQ(r->interfaceName(0), "eth0");
+    EXPECT_EQ(r->interfaceName(1), "eth0");
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(r->interfaceCount(), 1u);
+    EXPECT_EQ(r->interfaceName(0), "");
+}
+
+TEST(PcapngReader, InterfaceNamesAreBounded) {
+    Bytes file;
+    sectionHeader(file, false);
+    for (std::size_t i = 0; i < PcapngReader::maxNamedInterfaces + 5; ++i) {
+        interface(file, false, 1);
+    }
+    // A damaged option list and an overlong name: the interface counts, the name is cut
+    // or left empty, and reading goes on.
+    BlockWriter damaged(false);
+    damaged.u16(1).u16(0).u32(0).u16(2).u16(200).raw(testframes::textBytes("eth"));
+    damaged.blockTo(file, 1);
+    enhanced(file, false, f1);
+    auto r = readerOver(file);
+    ASSERT_TRUE(r.ok());
+    CapturedPacket p;
+    ASSERT_TRUE(r->next(p).value_or(false));
+    EXPECT_EQ(r->interfaceCount(), PcapngReader::maxNamedInterfaces + 6);
+    EXPECT_EQ(r->interfaceName(PcapngReader::maxNamedInterfaces - 1), "eth0");
+    EXPECT_EQ(r->interfaceName(PcapngReader::maxNamedInterfaces), "");
+
+    Bytes longName;
+    sectionHeader(longName, false);
+    BlockWriter w(false);
+    w.u16(1).u16(0).u32(0).u16(2).u16(300).raw(Bytes(300, 'n')).u16(0).u16(0);
+    w.blockTo(longName, 1);
+    enhanced(longName, false, f1);
+    auto r2 = readerOver(longName);
+    ASSERT_TRUE(r2.ok());
+    ASSERT_TRUE(r2->next(p).value_or(false));
+    EXPECT_EQ(r2->interfaceName(0), std::string(PcapngReader::maxInterfaceName, 'n'));
 }
 
 TEST(PcapngWriter, CreateFailsForAFolderThatDoesNotExist) {

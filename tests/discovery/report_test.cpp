@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "discovery/frame_builder.h"
 #include "discovery/test_files.h"
 
 namespace kv::discovery {
@@ -60,15 +61,55 @@ OutputData cdpOnly() {
     return d;
 }
 
+// Voice VLANs and the interfaces of a capture that listened on several.
+OutputData voiceAndInterfaces() {
+    OutputData d = full();
+    d.LLDP->Interface = "eth1";
+    d.LLDP->VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
+    d.CDP->Interface = "eth0";
+    d.CDP->VoiceVLAN = 110;
+    return d;
+}
+
+OutputData voiceUnknownAndZero() {
+    OutputData d;
+    d.LLDP = LLDPData{};
+    d.LLDP->VoiceVLAN = VoicePolicyInfo{true, false, 0, 0, 0};
+    d.CDP = CDPData{};
+    d.CDP->VoiceVLAN = 0;
+    return d;
+}
+
+// Kept TLV lists: known and unknown types, an organizationally specific TLV, an empty
+// value, and a last TLV whose length runs past the list (the dump stops before it).
+OutputData rawLists() {
+    using namespace testframes;
+    OutputData d;
+    d.LLDP = LLDPData{};
+    d.LLDP->SystemName = "sw";
+    d.LLDP->RawTLVs =
+        join({lldpChassisId(4, "ab"), lldpTlv(9, Bytes{0xff}),
+              lldpNetworkPolicy(1, false, true, 110, 5, 46), lldpEnd(), Bytes{0x0a, 0x10, 'x'}});
+    d.CDP = CDPData{};
+    d.CDP->RawTLVs = join({cdpTextTlv(0x0001, "sw"), cdpTlv(0x0e, cdpVoIPVLANReply(110)),
+                           cdpTlv(0x1234, Bytes{}), Bytes{0x00, 0x05, 0x00, 0x40, 'v'}});
+    return d;
+}
+
 TEST(Report, GoldenTextAndJSON) {
     struct Case {
         const char* name;
         OutputData data;
     };
     const Case cases[] = {
-        {"report-empty", OutputData{}},   {"report-full", full()},
-        {"report-lldp-only", lldpOnly()}, {"report-lldp-empty-records", lldpEmptyRecords()},
+        {"report-empty", OutputData{}},
+        {"report-full", full()},
+        {"report-lldp-only", lldpOnly()},
+        {"report-lldp-empty-records", lldpEmptyRecords()},
         {"report-cdp-only", cdpOnly()},
+        {"report-voice-interfaces", voiceAndInterfaces()},
+        {"report-voice-unknown", voiceUnknownAndZero()},
+        {"report-raw-tlvs", rawLists()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +153,45 @@ TEST(Report, CDPPowerLine) {
         d.CDP->PowerViaMDI = c.power;
         const std::string text = discoveryReportText(d);
         EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST(Report, VoiceVLANLineFollowsTheVLANLine) {
+    const struct {
+        std::optional<VoicePolicyInfo> lldp;
+        std::optional<std::uint16_t> cdp;
+        std::string lldpLine;  // empty: no line
+        std::string cdpLine;
+    } cases[] = {
+        {VoicePolicyInfo{false, true, 110, 5, 46}, 110,
+         "Voice VLAN: 110 (tagged, priority 5, DSCP 46)", "Voice VLAN: 110"},
+        {VoicePolicyInfo{false, false, 4095, 0, 0}, 0,
+         "Voice VLAN: 4095 (untagged, priority 0, DSCP 0)", "Voice VLAN: 0"},
+        {VoicePolicyInfo{true, false, 0, 0, 0}, std::nullopt, "Voice VLAN: (policy unknown)", ""},
+        {std::nullopt, std::nullopt, "", ""},
+    };
+    for (const auto& c : cases) {
+        OutputData d;
+        d.LLDP = LLDPData{};
+        d.LLDP->PortVLANID = 120;
+        d.LLDP->VoiceVLAN = c.lldp;
+        d.CDP = CDPData{};
+        d.CDP->VoiceVLAN = c.cdp;
+        const std::string text = discoveryReportText(d);
+        const auto expectAfterVlanLine = [&](const char* section, const std::string& line) {
+            const std::size_t at = text.find(section);
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t vlan = text.find("Port VLAN ID: ", at);
+            const std::size_t next = text.find('\n', vlan) + 1;
+            const std::size_t end = text.find('\n', next);
+            if (line.empty()) {
+                EXPECT_FALSE(text.substr(next, end - next).starts_with("Voice VLAN")) << text;
+            } else {
+                EXPECT_EQ(text.substr(next, end - next), line) << text;
+            }
+        };
+        expectAfterVlanLine("=== LLDP Data ===", c.lldpLine);
+        expectAfterVlanLine("=== CDP Data ===", c.cdpLine);
     }
 }
 

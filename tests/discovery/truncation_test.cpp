@@ -84,5 +84,29 @@ TEST(Truncation, CutCapturesKeepWhatLiesBeforeTheCut) {
     }
 }
 
+TEST(Truncation, CutClassicPcapKeepsWhatLiesBeforeTheCut) {
+    const std::vector<Bytes> frames = sampleCaptureFrames();
+    const Bytes file = classicPcap(frames, PcapVariant{true, true});
+    std::vector<std::size_t> recordEnds;
+    std::size_t offset = 24;
+    for (const Bytes& f : frames) {
+        offset += 16 + f.size();
+        recordEnds.push_back(offset);
+    }
+    ASSERT_EQ(offset, file.size());
+    for (std::size_t n = 0; n <= file.size(); ++n) {
+        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+        auto reader = openCaptureReader(std::make_unique<MemorySource>(cut));
+        if (n < 24) {
+            EXPECT_FALSE(reader.ok()) << n;
+            continue;
+        }
+        ASSERT_TRUE(reader.ok()) << n;
+        const OutputData d = collectDiscoveryProtocols(**reader);
+        EXPECT_EQ(d.LLDP.has_value(), n >= recordEnds[2]) << n;
+        EXPECT_EQ(d.CDP.has_value(), n >= recordEnds[4]) << n;
+    }
+}
+
 }  // namespace
 }  // namespace kv::discovery

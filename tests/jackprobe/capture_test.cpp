@@ -29,6 +29,24 @@ TEST(CapturingLine, RoundsRequestedAndTotalToWholeSeconds) {
     }
 }
 
+TEST(RemainingText, SaysWhatHasBeenSeenWithUntilFound) {
+    const SeenProtocols none, lldp{true, false}, cdp{false, true}, both{true, true};
+    const struct {
+        std::chrono::seconds remaining;
+        const SeenProtocols* seen;
+        const char* want;
+    } cases[] = {
+        {65s, nullptr, "Capturing... 1m5s remaining"},
+        {5s, &none, "Capturing... 5s remaining (waiting for LLDP and CDP)"},
+        {4s, &lldp, "Capturing... 4s remaining (LLDP seen, waiting for CDP)"},
+        {3s, &cdp, "Capturing... 3s remaining (CDP seen, waiting for LLDP)"},
+        {0s, &both, "Capturing... 0s remaining (LLDP and CDP seen)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(remainingText(c.remaining, c.seen), c.want);
+    }
+}
+
 TEST(CaptureTime, AddsTheMarginUnrounded) {
     EXPECT_EQ(captureTime(65s), 70s);
     EXPECT_EQ(captureTime(2400ms), 7400ms);

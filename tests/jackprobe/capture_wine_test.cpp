@@ -9,10 +9,13 @@
 
 #include "support/build_paths.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
 #include "jackprobe/capture.h"
+#include "jackprobe/interface_names.h"
+#include "jackprobe/interrupt.h"
 #include "jackprobe/outbound_interface.h"
 #include "platform/process.h"
 #include "run_test_support.h"
@@ -197,9 +200,9 @@ class PktmonCapture : public ::testing::Test {
 TEST_F(PktmonCapture, CommandLinesOfASuccessfulRun) {
     const auto r = runJackprobe({"-duration", "0s", "-j"}, work.string());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Capturing for 5s (requested 0s + 5s margin)...\n" + golden("sample.json") + "\n");
-    EXPECT_EQ(r.err, expectedProgress(r.err));
+    // Standard output holds exactly the JSON; the progress is on standard error.
+    EXPECT_EQ(r.out, golden("sample.json") + "\n");
+    EXPECT_EQ(r.err, expectedProgress(r.err) + "Capturing for 5s (requested 0s + 5s margin)...\n");
 
     const auto calls = pktmonCalls();
     ASSERT_FALSE(calls.empty());
@@ -266,6 +269,79 @@ TEST_F(PktmonCapture, FailingCommands) {
         EXPECT_EQ(calls, want);
         EXPECT_TRUE(fs::is_directory(dir)) << "a failed run keeps its folder";
     }
+}
+
+TEST_F(PktmonCapture, CtrlCStopsThePacketMonitorAndRemovesTheFolder) {
+    // The stand-in's helper sends Ctrl-C to jackprobe's console a second after the start.
+    standins.out("pktmon start", "OK\r\n")
+        .interrupts("pktmon start", std::chrono::milliseconds(1000));
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = runJackprobe({"-duration", "60s", "-j"}, work.string());
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.exitCode, kInterruptedStatus) << r.err;
+    EXPECT_LT(elapsed, std::chrono::seconds(30));
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(
+        r.err.ends_with("Capturing for 1m5s (requested 1m0s + 5s margin)...\n"
+                        "Interrupted: capture stopped.\n"))
+        << r.err;
+    const auto calls = pktmonCalls();
+    ASSERT_FALSE(calls.empty());
+    const std::string dir = calls.front().substr(0, calls.front().find('|'));
+    auto want = expectedCalls(dir, false);
+    want.push_back(dir + "|stop");  // and no conversion
+    EXPECT_EQ(calls, want);
+    EXPECT_FALSE(fs::exists(dir)) << "the temporary folder is left behind";
+}
+
+TEST_F(PktmonCapture, ChosenAdapterAndUntilFound) {
+    const std::vector<std::string> names = interfaceNames();
+    if (names.empty()) {
+        GTEST_SKIP() << "Wine lists no adapters here";
+    }
+    const std::string& name = names.front();
+    standins.out("pktmon list",
+                 "Network Adapters:\r\n"
+                 "  Id  MAC Address        Name\r\n"
+                 "  9   00-15-5D-01-02-03  Stand-in adapter  (" +
+                     name + ")\r\n");
+    // "-until-found" is accepted; the packet monitor's trace is only read at the end, so
+    // the capture runs its full time.
+    const auto started = std::chrono::steady_clock::now();
+    const auto r =
+        runJackprobe({"-i", name, "-until-found", "-duration", "0s", "-j"}, work.string());
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GE(elapsed, std::chrono::seconds(5));
+    EXPECT_EQ(r.out, golden("sample.json") + "\n");
+    EXPECT_TRUE(r.err.starts_with("Capturing on interface " + name + " (component 9)...\n"))
+        << r.err;
+    const auto calls = pktmonCalls();
+    ASSERT_FALSE(calls.empty());
+    const std::string dir = calls.front().substr(0, calls.front().find('|'));
+    std::vector<std::string> want = {dir + "|filter|remove"};
+    for (std::string_view mac : cdpLLDPFilterMACs) {
+        want.push_back(dir + "|filter|add|-m|" + std::string(mac));
+    }
+    want.push_back(work.string() + "|list");
+    want.push_back(dir + "|start|--capture|--comp|9|--pkt-size|0");
+    want.push_back(dir + "|stop");
+    want.push_back(dir + "|etl2pcap|" + (fs::path(dir) / "PktMon.etl").string() +
+                   "|-o|discovery.pcapng|--component-id|9");
+    EXPECT_EQ(calls, want);
+}
+
+TEST_F(PktmonCapture, UnknownAdapterListsTheNamesBeforeAnythingRuns) {
+    std::string list;
+    for (const std::string& n : interfaceNames()) {
+        list += (list.empty() ? "" : ", ") + n;
+    }
+    const auto r = runJackprobe({"-i", "No such adapter", "-j"}, work.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "pktmon failed: unknown interface No such adapter (interfaces here: " +
+                         (list.empty() ? "none" : list) + ")\n");
+    EXPECT_TRUE(standins.calls().empty());
 }
 
 }  // namespace

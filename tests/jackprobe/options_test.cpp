@@ -68,6 +68,33 @@ TEST(ParseOptions, FlagForms) {
     }
 }
 
+TEST(ParseOptions, InterfaceRawUntilFoundVersion) {
+    const struct {
+        Args args;
+        std::string interfaceName;
+        bool raw, untilFound, version;
+        Args positional;
+    } cases[] = {
+        {{}, "", false, false, false, {}},
+        {{"-i", "eth1"}, "eth1", false, false, false, {}},
+        {{"--i=Ethernet 2", "cap.pcap"}, "Ethernet 2", false, false, false, {"cap.pcap"}},
+        {{"-raw", "--until-found"}, "", true, true, false, {}},
+        {{"-raw=false", "-until-found=true"}, "", false, true, false, {}},
+        {{"-version"}, "", false, false, true, {}},
+        {{"-i", "-raw"}, "-raw", false, false, false, {}},  // the value of -i
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseOptions(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ASSERT_EQ(r.outcome, ParseOutcome::Parsed) << r.error;
+        EXPECT_EQ(r.options.interfaceName, c.interfaceName);
+        EXPECT_EQ(r.options.raw, c.raw);
+        EXPECT_EQ(r.options.untilFound, c.untilFound);
+        EXPECT_EQ(r.options.version, c.version);
+        EXPECT_EQ(r.options.positional, c.positional);
+    }
+}
+
 TEST(ParseOptions, HelpAndErrors) {
     const struct {
         Args args;
@@ -86,6 +113,8 @@ TEST(ParseOptions, HelpAndErrors) {
         {{"-wait="}, ParseOutcome::Error, "invalid boolean value \"\" for -wait: parse error"},
         {{"-duration"}, ParseOutcome::Error, "flag needs an argument: -duration"},
         {{"-out"}, ParseOutcome::Error, "flag needs an argument: -out"},
+        {{"-i"}, ParseOutcome::Error, "flag needs an argument: -i"},
+        {{"-raw=2"}, ParseOutcome::Error, "invalid boolean value \"2\" for -raw: parse error"},
         {{"-duration", "65"},
          ParseOutcome::Error,
          "invalid value \"65\" for flag -duration: missing unit in duration \"65\""},
@@ -111,13 +140,27 @@ TEST(OptionSummary, ListsEveryFlagWithKindHelpAndDefault) {
               "  -duration duration\n"
               "    \tMinimum capture duration (e.g. 65s, 3m); a few extra seconds are added "
               "automatically to handle timing alignment (default 1m5s)\n"
+              "  -i string\n"
+              "    \tInterface to capture on: its name on Linux (e.g. eth0), the adapter's "
+              "connection name on Windows (e.g. Ethernet); default: the outbound interface\n"
               "  -j\tOutput as JSON\n"
               "  -keep-traces\n"
               "    \tKeep capture artifacts (ETL and PCAPNG files) after completion\n"
               "  -out string\n"
               "    \tWrite JSON output to file (requires -j)\n"
+              "  -raw\n"
+              "    \tAfter the report, list every TLV of the first LLDP and CDP frame (type, "
+              "name, length, value in hex)\n"
+              "  -until-found\n"
+              "    \tEnd the capture as soon as one LLDP and one CDP announcement have been "
+              "seen (Linux; on Windows the capture runs its full duration)\n"
+              "  -version\n"
+              "    \tPrint the version and exit\n"
               "  -wait\n"
-              "    \tWait for a keypress before exiting\n");
+              "    \tWait for a keypress before exiting\n"
+              "Optional argument: a capture file (pcapng or pcap) to read instead of "
+              "capturing; a live capture needs administrator (Windows) or root / CAP_NET_RAW "
+              "(Linux) rights.\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "common/environment.h"
 #include "discovery/frame_builder.h"
 #include "discovery/sample_frames.h"
+#include "jackprobe/interrupt.h"
 #include "jackprobe/options.h"
+#include "jackprobe/version.h"
 #include "run_test_support.h"
 #include "support/files.h"
 #include "support/scoped_env.h"
@@ -59,7 +62,7 @@ Outcome runWith(const ScratchDir& scratch, const std::vector<std::string>& args,
 }
 
 // A capture step that must not be reached.
-kv::Status noCapture(const std::string&, Duration, std::FILE*, std::FILE*) {
+kv::Status noCapture(const CaptureRequest&, std::FILE*, std::FILE*) {
     ADD_FAILURE() << "capture started";
     return kv::Error("capture started");
 }
@@ -78,6 +81,10 @@ class RunTest : public ::testing::Test {
         ASSERT_TRUE(testframes::writeCapture(sample, testframes::sampleCaptureFrames()).ok());
         empty = scratch.str("empty.pcapng");
         ASSERT_TRUE(testframes::writeCapture(empty, {testframes::plainFrame(60, 1)}).ok());
+        classic = scratch.str("sample.pcap");
+        const testframes::Bytes pcap = testframes::classicPcap(testframes::sampleCaptureFrames(),
+                                                               testframes::PcapVariant{true, true});
+        kv::testsupport::writeFile(classic, std::string(pcap.begin(), pcap.end()));
         notPcapng = scratch.str("notes.txt");
         kv::testsupport::writeFile(notPcapng, "not a capture\n");
         missing = scratch.str("missing.pcapng");
@@ -87,6 +94,7 @@ class RunTest : public ::testing::Test {
         std::string r = replaceAll(s, "{sample}", sample);
         r = replaceAll(r, "{empty}", empty);
         r = replaceAll(r, "{notpcapng}", notPcapng);
+        r = replaceAll(r, "{classic}", classic);
         r = replaceAll(r, "{missing}", missing);
         r = replaceAll(r, "{scratch}", scratch.path().string());
         r = replaceAll(r, "{shipped}", JACKPROBE_SAMPLE);
@@ -94,7 +102,7 @@ class RunTest : public ::testing::Test {
     }
 
     ScratchDir scratch{"run"};
-    std::string sample, empty, notPcapng, missing;
+    std::string sample, empty, classic, notPcapng, missing;
 };
 
 const std::string kUsage =
@@ -117,6 +125,22 @@ TEST_F(RunTest, FileModeAndCommandLine) {
         {"text report", {"{sample}"}, 0, banner + report, ""},
         {"JSON alone: no banner", {"-j", "{sample}"}, 0, json + "\n", ""},
         {"the shipped sample capture", {"-j", "{shipped}"}, 0, json + "\n", ""},
+        {"a classic pcap of the sample frames", {"{classic}"}, 0, banner + report, ""},
+        {"raw TLVs after the report",
+         {"-raw", "{sample}"},
+         0,
+         banner + golden("sample_raw.txt"),
+         ""},
+        {"raw TLVs in the JSON",
+         {"-j", "-raw", "{sample}"},
+         0,
+         golden("sample_raw.json") + "\n",
+         ""},
+        {"version: the banner's first line alone",
+         {"-version", "-j", "{sample}"},
+         0,
+         banner.substr(0, banner.find('\n') + 1),
+         ""},
         {"JSON with =true and two dashes", {"--j=true", "{sample}"}, 0, json + "\n", ""},
         {"JSON switched off again", {"-j", "-j=false", "{sample}"}, 0, banner + report, ""},
         {"capture options have no effect on a file",
@@ -150,12 +174,12 @@ TEST_F(RunTest, FileModeAndCommandLine) {
         {"two files", {"{sample}", "{sample}"}, 1, banner, kUsage},
         {"file before an option", {"{sample}", "-j"}, 1, banner, kUsage},
         {"two files with JSON", {"-j", "{sample}", "{empty}"}, 1, "", kUsage},
-        {"not a pcapng file",
+        {"neither pcapng nor pcap",
          {"{notpcapng}"},
          1,
          banner,
-         "Failed to read discovery protocols from pcapng: NewNgReader: ",
-         true},
+         "Failed to read discovery protocols from pcapng: NewNgReader: not a pcapng or pcap file "
+         "(starts with 6e 6f 74 20)\n"},
         {"a folder",
          {"{scratch}"},
          1,
@@ -262,32 +286,60 @@ TEST_F(RunTest, WaitReadsOneLine) {
     EXPECT_TRUE(closed.out.ends_with("\nPress Enter to exit...\n"));
 }
 
-// Capture mode: a stand-in capture step that records its folder and writes what the
-// chosen behaviour asks for.
+// An interrupt as the technician gives it: SIGINT on Linux (through the watch's signal
+// handler), what the console control handler does on Windows.
+void interruptNow() {
+#ifdef _WIN32
+    requestInterrupt();
+#else
+    std::raise(SIGINT);
+#endif
+}
+
+// Capture mode: a stand-in capture step that records its request and behaves as asked.
 struct FakeCapture {
-    enum class Writes { Capture, CaptureAndTrace, Nothing, Fails };
+    enum class Writes {
+        Capture,
+        CaptureAndTrace,
+        Nothing,
+        Fails,
+        FailsWithoutRights,
+        InterruptedWhileCapturing,
+        InterruptedStopFails,
+    };
     Writes writes = Writes::Capture;
-    std::string dir;
-    Duration duration{-1};
+    CaptureRequest request;
     int calls = 0;
 
     CaptureFunction function() {
-        return [this](const std::string& d, Duration requested, std::FILE*, std::FILE*) {
+        return [this](const CaptureRequest& r, std::FILE* out, std::FILE*) {
             ++calls;
-            dir = d;
-            duration = requested;
-            const fs::path folder(d);
-            if (writes == Writes::Fails) {
-                return kv::Status(
-                    kv::Error("pktmon start: exit status 1 (output: Access is denied.)"));
+            request = r;
+            const fs::path folder(r.dir);
+            switch (writes) {
+                case Writes::Fails:
+                    return kv::Status(
+                        kv::Error("pktmon start: exit status 1 (output: Access is denied.)"));
+                case Writes::FailsWithoutRights:
+                    return kv::Status(kv::Error("pcap open eth0: Operation not permitted",
+                                                std::string(kCapturePermissionCode)));
+                case Writes::InterruptedStopFails:
+                    return kv::Status(interruptedError("the packet monitor did not stop"));
+                default:
+                    break;
             }
-            if (writes == Writes::Capture || writes == Writes::CaptureAndTrace) {
+            const std::string line = capturingLine(r.duration);
+            std::fwrite(line.data(), 1, line.size(), out);
+            if (writes != Writes::Nothing) {
                 EXPECT_TRUE(testframes::writeCapture((folder / "discovery.pcapng").string(),
                                                      testframes::sampleCaptureFrames())
                                 .ok());
             }
             if (writes == Writes::CaptureAndTrace) {
                 kv::testsupport::writeFile((folder / "PktMon.etl").string(), "trace");
+            }
+            if (writes == Writes::InterruptedWhileCapturing) {
+                interruptNow();
             }
             return kv::Status();
         };
@@ -329,51 +381,169 @@ TEST_F(CaptureRunTest, TemporaryFolderRemovedAfterSuccess) {
     env.capture = capture.function();
     const Outcome o = runWith(scratch, {"--duration=2.4s", "-j"}, env);
     EXPECT_EQ(o.status, 0) << o.err;
+    // JSON to standard output: nothing else there, the progress on standard error.
     EXPECT_EQ(o.out, golden("sample.json") + "\n");
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, capturingLine(2400ms));
     EXPECT_EQ(capture.calls, 1);
-    EXPECT_EQ(capture.duration, 2400ms);
-    EXPECT_EQ(fs::path(capture.dir).parent_path(), temp);
-    EXPECT_TRUE(fs::path(capture.dir).filename().string().starts_with("jackprobe-")) << capture.dir;
+    EXPECT_EQ(capture.request.duration, 2400ms);
+    EXPECT_EQ(capture.request.interfaceName, "");
+    EXPECT_FALSE(capture.request.untilFound);
+    EXPECT_EQ(fs::path(capture.request.dir).parent_path(), temp);
+    EXPECT_TRUE(fs::path(capture.request.dir).filename().string().starts_with("jackprobe-"))
+        << capture.request.dir;
     EXPECT_TRUE(tempEntries().empty());
 
     FakeCapture defaults;
     env.capture = defaults.function();
-    const Outcome text = runWith(scratch, {}, env);
+    const Outcome text = runWith(scratch, {"-i", "eth1", "-until-found"}, env);
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out, bannerBlock() + golden("sample_report.txt"));
-    EXPECT_EQ(defaults.duration, defaultCaptureDuration);
-    EXPECT_NE(defaults.dir, capture.dir);  // a new folder every run
+    EXPECT_EQ(text.out,
+              bannerBlock() + capturingLine(defaultCaptureDuration) + golden("sample_report.txt"));
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(defaults.request.duration, defaultCaptureDuration);
+    EXPECT_EQ(defaults.request.interfaceName, "eth1");
+    EXPECT_TRUE(defaults.request.untilFound);
+    EXPECT_NE(defaults.request.dir, capture.request.dir);  // a new folder every run
     EXPECT_TRUE(tempEntries().empty());
 }
 
 TEST_F(CaptureRunTest, FailuresKeepTheFolder) {
-    {
+    const std::string prefix(captureFailurePrefix());
+    const kv::Error noRights("pcap open eth0: Operation not permitted",
+                             std::string(kCapturePermissionCode));
+    const struct {
+        const char* name;
+        FakeCapture::Writes writes;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;  // for "Nothing": the start of standard error after the capture line
+    } cases[] = {
+        {"capture fails",
+         FakeCapture::Writes::Fails,
+         {"-duration", "1s"},
+         bannerBlock(),
+         prefix + "pktmon start: exit status 1 (output: Access is denied.)\n"},
+        {"capture lacks the rights: the platform's hint follows",
+         FakeCapture::Writes::FailsWithoutRights,
+         {},
+         bannerBlock(),
+         prefix + noRights.text() + "\n" + captureFailureHint(noRights)},
+        {"no capture file", FakeCapture::Writes::Nothing, {"-j"}, "", "No capture file found at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         FakeCapture capture;
-        capture.writes = FakeCapture::Writes::Fails;
+        capture.writes = c.writes;
         RunEnvironment env;
         env.capture = capture.function();
-        const Outcome o = runWith(scratch, {"-duration", "1s"}, env);
+        const Outcome o = runWith(scratch, c.args, env);
         EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.out, bannerBlock());
-        EXPECT_EQ(o.err,
-                  "pktmon failed: pktmon start: exit status 1 (output: Access is denied.)\n");
-        EXPECT_TRUE(fs::is_directory(capture.dir));
+        EXPECT_EQ(o.out, c.out);
+        if (c.writes == FakeCapture::Writes::Nothing) {
+            const std::string path = (fs::path(capture.request.dir) / "discovery.pcapng").string();
+            EXPECT_TRUE(o.err.starts_with(capturingLine(defaultCaptureDuration) + c.err + path +
+                                          ": stat " + path + ": "))
+                << o.err;
+        } else {
+            EXPECT_EQ(o.err, c.err);
+        }
+        EXPECT_TRUE(fs::is_directory(capture.request.dir));
     }
-    {
+    EXPECT_EQ(tempEntries().size(), 3u);
+#ifndef _WIN32
+    EXPECT_NE(captureFailureHint(noRights).find("CAP_NET_RAW"), std::string::npos);
+#endif
+    EXPECT_EQ(captureFailureHint(kv::Error("other")), "");
+}
+
+TEST_F(CaptureRunTest, InterruptStopsTheRunAndRemovesTheFolder) {
+    const fs::path work = scratch.path() / "kept";
+    fs::create_directories(work);
+    const struct {
+        const char* name;
+        FakeCapture::Writes writes;
+        std::vector<std::string> args;
+        std::string err;  // after the capture's own lines
+        bool folderStays;
+    } cases[] = {
+        {"interrupt during the capture",
+         FakeCapture::Writes::InterruptedWhileCapturing,
+         {"-j"},
+         "Interrupted: capture stopped.\n",
+         false},
+        {"the capture reports that stopping failed",
+         FakeCapture::Writes::InterruptedStopFails,
+         {"-wait"},  // an interrupted run does not wait
+         "Interrupted: the packet monitor did not stop.\n",
+         false},
+        {"a kept folder stays",
+         FakeCapture::Writes::InterruptedWhileCapturing,
+         {"-keep-traces", "-j"},
+         "Interrupted: capture stopped.\n",
+         true},
+    };
+#ifndef _WIN32
+    struct sigaction before {};
+    ::sigaction(SIGINT, nullptr, &before);
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(work);
         FakeCapture capture;
-        capture.writes = FakeCapture::Writes::Nothing;
+        capture.writes = c.writes;
         RunEnvironment env;
         env.capture = capture.function();
-        const Outcome o = runWith(scratch, {"-j"}, env);
-        EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.out, "");
-        const std::string path = (fs::path(capture.dir) / "discovery.pcapng").string();
-        const std::string prefix = "No capture file found at " + path + ": stat " + path + ": ";
-        EXPECT_TRUE(o.err.starts_with(prefix)) << o.err;
-        EXPECT_TRUE(fs::is_directory(capture.dir));
+        const Outcome o = runWith(scratch, c.args, env, "\n");
+        fs::current_path(savedCwd);
+        EXPECT_EQ(o.status, kInterruptedStatus);
+        EXPECT_TRUE(o.err.ends_with(c.err)) << o.err;
+        EXPECT_EQ(o.out.find("=== LLDP"), std::string::npos) << o.out;
+        EXPECT_EQ(o.out.find("Press Enter"), std::string::npos) << o.out;
+        EXPECT_EQ(o.inputConsumed, 0);
+        EXPECT_EQ(fs::exists(capture.request.dir), c.folderStays);
+        EXPECT_TRUE(tempEntries().empty());
     }
-    EXPECT_EQ(tempEntries().size(), 2u);
+    // The handling is given back after the run, with no interrupt pending.
+    EXPECT_FALSE(interrupted());
+#ifndef _WIN32
+    struct sigaction after {};
+    ::sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+#endif
+}
+
+TEST_F(CaptureRunTest, WaitAlsoAfterAFailure) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        FakeCapture::Writes writes;
+    } cases[] = {
+        {"-out without -j", {"-wait", "-out", "r.json"}, FakeCapture::Writes::Capture},
+        {"missing file", {"-wait", "{missing}"}, FakeCapture::Writes::Capture},
+        {"neither pcapng nor pcap", {"-wait", "-j", "{notpcapng}"}, FakeCapture::Writes::Capture},
+        {"capture fails", {"-wait"}, FakeCapture::Writes::Fails},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(expand(a));
+        }
+        FakeCapture capture;
+        capture.writes = c.writes;
+        RunEnvironment env;
+        env.capture = capture.function();
+        const Outcome o = runWith(scratch, args, env, "\nmore\n");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(o.out.ends_with("\nPress Enter to exit...\n")) << o.out;
+        EXPECT_EQ(o.inputConsumed, 1);
+    }
+    // A command-line error ends before the options are known: no wait.
+    RunEnvironment env;
+    env.capture = noCapture;
+    const Outcome bad = runWith(scratch, {"-wait", "-x"}, env, "\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.inputConsumed, 0);
 }
 
 TEST_F(CaptureRunTest, TemporaryFolderCannotBeMade) {
@@ -395,6 +565,7 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
     const std::string cwd = fs::current_path().string();
     const std::string etl = (fs::path(cwd) / "PktMon.etl").string();
     const std::string txt = (fs::path(cwd) / "PktMon.txt").string();
+    const std::string capturing = capturingLine(defaultCaptureDuration);
 
     struct Call {
         std::string dir, name;
@@ -413,7 +584,7 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
          {"-keep-traces"},
          FakeCapture::Writes::CaptureAndTrace,
          {{"Processed 12 packets", "", 0, false}, std::nullopt},
-         bannerBlock() + "Capture artifacts will be saved to: " + cwd + "\n" +
+         bannerBlock() + "Capture artifacts will be saved to: " + cwd + "\n" + capturing +
              golden("sample_report.txt"),
          "ETL text dump: " + txt +
              " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in ETL but not in "
@@ -424,15 +595,16 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
          {"-keep-traces", "-j"},
          FakeCapture::Writes::CaptureAndTrace,
          {{"Unknown parameter --hex\r\n", "", 87, false}, kv::Error("exit status 87")},
-         "Capture artifacts will be saved to: " + cwd + "\n" + golden("sample.json") + "\n",
-         "Note: pktmon etl2txt failed: exit status 87 (output: Unknown parameter --hex)\n",
+         golden("sample.json") + "\n",
+         "Capture artifacts will be saved to: " + cwd + "\n" + capturing +
+             "Note: pktmon etl2txt failed: exit status 87 (output: Unknown parameter --hex)\n",
          1},
         {"no trace: no dump",
          {"-keep-traces", "-j"},
          FakeCapture::Writes::Capture,
          {},
-         "Capture artifacts will be saved to: " + cwd + "\n" + golden("sample.json") + "\n",
-         "",
+         golden("sample.json") + "\n",
+         "Capture artifacts will be saved to: " + cwd + "\n" + capturing,
          0},
     };
     for (const auto& c : cases) {
@@ -452,7 +624,7 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.err, c.err);
-        EXPECT_EQ(capture.dir, cwd);
+        EXPECT_EQ(capture.request.dir, cwd);
         ASSERT_EQ(static_cast<int>(calls.size()), c.calls);
         if (c.calls == 1) {
             EXPECT_EQ(calls[0].dir, cwd);

@@ -77,16 +77,25 @@ TEST(LoggerTest, MissingRequestIdGetsAFreshOnePerRecord) {
 TEST(LoggerTest, LevelFiltering) {
     const struct {
         Level level;
-        bool infoWritten;
-    } cases[] = {{LevelError, false}, {LevelWarn, false}, {LevelInfo, true}, {LevelDebug, true}};
+        std::vector<std::string> written;
+    } cases[] = {
+        {LevelError, {"error"}},
+        {LevelWarn, {"warn", "error"}},
+        {LevelInfo, {"info", "warn", "error"}},
+        {LevelDebug, {"info", "warn", "error"}},
+    };
     for (const auto& c : cases) {
         Config cfg;
         cfg.Level = c.level;
         Fixture f{cfg};
         f.logger->Info("i");
+        f.logger->Warn("w", {{"file", "kelvora.ini"}});
         f.logger->Error("e", nullptr);
-        ASSERT_EQ(f.lines().size(), c.infoWritten ? 2u : 1u) << c.level;
-        EXPECT_NE(f.lines().back().find(" level=error "), std::string::npos);
+        const auto lines = f.lines();
+        ASSERT_EQ(lines.size(), c.written.size()) << c.level;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i].find(" level=" + c.written[i] + " "), std::string::npos) << lines[i];
+        }
     }
 }
 

@@ -70,6 +70,11 @@ Standins& Standins::delay(std::string_view key, std::chrono::milliseconds wait) 
     return *this;
 }
 
+Standins& Standins::interrupts(std::string_view key, std::chrono::milliseconds after) {
+    scratch_.write(answerFile(key, "interrupt"), std::to_string(after.count()));
+    return *this;
+}
+
 Standins& Standins::leaves(std::string_view key, std::string_view fileName,
                            std::string_view bytes) {
     scratch_.write(answerFile(key, "files/" + std::string(fileName)), bytes);

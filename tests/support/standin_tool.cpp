@@ -14,6 +14,9 @@
 //   delay (milliseconds to wait first), files/ (copied into the working directory),
 //   err (written to standard error), out (written to standard output after it) and
 //   exit (the exit status, 0 when absent).
+// - Windows: when that folder holds interrupt (milliseconds), it leaves a detached helper
+//   behind that, after that long, attaches to the console of the program that started
+//   the stand-in and sends it Ctrl-C, as a technician at that console would.
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +35,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -87,6 +91,56 @@ std::string openDescriptors() {
     return {};
 }
 
+DWORD parentProcessId() {
+    const DWORD self = ::GetCurrentProcessId();
+    DWORD parent = 0;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+         more = ::Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    ::CloseHandle(snapshot);
+    return parent;
+}
+
+// Starts this program again, detached and with no handles inherited (so that the
+// caller's wait for the stand-in's output ends), as the interrupting helper.
+void leaveInterrupter(long delayMs) {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::string tail =
+        " --send-interrupt " + std::to_string(parentProcessId()) + " " + std::to_string(delayMs);
+    std::wstring commandLine =
+        L"\"" + std::wstring(self) + L"\"" + std::wstring(tail.begin(), tail.end());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                         nullptr, nullptr, &si, &pi)) {
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+}
+
+// The helper: Ctrl-C to every process of the console of `pid`.
+int sendInterrupt(DWORD pid, DWORD delayMs) {
+    ::Sleep(delayMs);
+    ::FreeConsole();
+    if (!::AttachConsole(pid)) {
+        return 1;
+    }
+    ::SetConsoleCtrlHandler(nullptr, TRUE);  // the helper itself stays
+    return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) ? 0 : 1;
+}
+
 void appendToFile(const fs::path& path, const std::string& bytes) {
     HANDLE file =
         ::CreateFileW(path.wstring().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -128,7 +182,10 @@ std::string openDescriptors() {
     std::sort(fds.begin(), fds.end());
     std::string text;
     for (int fd : fds) {
-        text += (text.empty() ? "" : " ") + std::to_string(fd);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(fd);
     }
     return text;
 }
@@ -218,6 +275,11 @@ int main(int argc, char** argv) {
     const std::string dirText = environment("KV_STANDIN_DIR");
 #endif
     const std::vector<std::string> args = arguments(argc, argv);
+#ifdef _WIN32
+    if (args.size() == 4 && args[1] == "--send-interrupt") {
+        return sendInterrupt(std::stoul(args[2]), std::stoul(args[3]));
+    }
+#endif
     if (dirText.empty() || args.empty()) {
         put(stderr, "stand-in: KV_STANDIN_DIR is not set\n");
         return 98;
@@ -247,6 +309,11 @@ int main(int argc, char** argv) {
         const long ms = std::atol(readFile(answer / "delay").c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+#ifdef _WIN32
+    if (fs::exists(answer / "interrupt", ec)) {
+        leaveInterrupter(std::atol(readFile(answer / "interrupt").c_str()));
+    }
+#endif
     if (fs::is_directory(answer / "files", ec)) {
         for (const fs::directory_entry& e : fs::directory_iterator(answer / "files", ec)) {
             fs::copy_file(e.path(), fs::current_path(ec) / e.path().filename(),

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -51,12 +52,24 @@ TEST(CopyButtonTest, TwoQuickTapsReturnToCopyIconOneSecondAfterTheFirst) {
 }
 
 TEST(CopyButtonTest, ButtonDeletedBeforeTheSecondPassesIsSafe) {
+    // Two buttons tapped together; one is deleted while its confirmation is pending. The
+    // other's icon returning proves that the second has passed and the timers have fired;
+    // the deleted one's switch must not run on freed memory (AddressSanitizer stops the
+    // test when it does).
     QWidget window;
-    auto* button = newCopyButton([] { return std::string("gone"); }, &window);
-    QTest::mouseClick(button, Qt::LeftButton);
-    delete button;
-    QTest::qWait(kConfirmIconMillis + 100);  // the pending switch must not touch it
-    SUCCEED();
+    QPointer<QPushButton> doomed = newCopyButton([] { return std::string("gone"); }, &window);
+    std::unique_ptr<QPushButton> kept(newCopyButton([] { return std::string("kept"); }, &window));
+    QTest::mouseClick(doomed, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "gone");
+    QTest::mouseClick(kept.get(), Qt::LeftButton);
+    ASSERT_TRUE(showsConfirmIcon(*doomed));
+    ASSERT_TRUE(showsConfirmIcon(*kept));
+
+    delete doomed.data();
+    EXPECT_TRUE(doomed.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsCopyIcon(*kept); }, kConfirmIconMillis + 500));
+    QTest::qWait(100);  // any switch of the deleted button would be due by now
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
 }
 
 TEST(InfoRowTest, RowShowsCaptionValueAndCopiesExactlyTheValue) {

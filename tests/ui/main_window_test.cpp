@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +44,7 @@ TEST(MainWindowTest, SizeAndFortySixtySplit) {
     testing::FileLogger log;
     auto window = buildMainWindow(kv::config::AppConfig{}, log.logger());
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(testing::waitForExposed(*window));
     EXPECT_EQ(window->size(), QSize(kMainWindowWidth, kMainWindowHeight));
     auto* split = window->findChild<QSplitter*>("mainSplit");
     ASSERT_NE(split, nullptr);

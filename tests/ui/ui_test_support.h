@@ -1,6 +1,11 @@
 #pragma once
-// A real logger writing JSON lines to a temporary file, for tests that check log records.
+// Helpers of the widget tests: a real logger writing JSON lines to a temporary file, for
+// tests that check log records, and a wait for a shown window.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,8 +22,8 @@ class FileLogger {
     FileLogger() {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
-                ("kelvora-ui-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                 ".log");
+                ("kelvora-ui-test-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                 std::to_string(counter++) + ".log");
         std::filesystem::remove(path_);
         kv::setEnv("LOG_OUTPUT", "file");
         kv::setEnv("LOG_FORMAT", "json");
@@ -53,5 +58,18 @@ class FileLogger {
     std::filesystem::path path_;
     std::shared_ptr<kv::logging::Logger> logger_;
 };
+
+// Processes events until `widget`'s window is on screen; false after `timeoutMs`.
+inline bool waitForExposed(QWidget& widget, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (widget.windowHandle() == nullptr || !widget.windowHandle()->isExposed()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 }  // namespace kv::ui::testing

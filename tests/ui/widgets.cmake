@@ -1,4 +1,17 @@
-# Widget tests with an offscreen QApplication.
-kelvora_test(ui_widgets_test
-    SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp main_window_test.cpp
-    LIBS kv_ui Qt6::Test)
+# Widget tests with one QApplication: offscreen on Linux, the real Windows platform and
+# style under Wine on a virtual display.
+
+# Tests that need Qt Test (clicks, waits, signal spies): where Qt Test is installed.
+if(TARGET Qt6::Test)
+    kelvora_test(ui_widgets_test
+        SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
+        LIBS kv_ui Qt6::Test)
+    kelvora_qt_program(ui_widgets_test)
+endif()
+
+# The main window and its look, without Qt Test: also in the Windows cross build.
+kelvora_test(ui_window_test
+    SOURCES qt_test_main.cpp main_window_test.cpp window_look_test.cpp
+    LIBS kv_ui
+    WINE_DISPLAY)
+kelvora_qt_program(ui_window_test)

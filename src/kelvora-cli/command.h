@@ -1,0 +1,44 @@
+#pragma once
+// The commands of kelvora-cli: each has a name, a one-line summary for the help text
+// and a function that runs it. A command lives in a file of its own and is listed once
+// in commands.cpp.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+
+namespace kv::cli {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CommandContext {
+    config::AppConfig config;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct Command {
+    std::string_view name;
+    std::string_view summary;
+    int (*run)(const std::vector<std::string>& args, CommandContext& context);
+};
+
+// Every command, in the order the help lists them.
+const std::vector<Command>& commands();
+
+// The commands, one per file.
+int runInventoryCommand(const std::vector<std::string>& args, CommandContext& context);
+
+// Runs kelvora-cli with `args` (the program name left out): --help lists the commands,
+// a command name runs that command, anything else is a usage error (status 2).
+// `config` is the configuration file's record, read once by the entry.
+int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace kv::cli

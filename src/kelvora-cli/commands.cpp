@@ -1,0 +1,51 @@
+// The command table and the dispatcher of kelvora-cli.
+
+#include "kelvora-cli/command.h"
+
+namespace kv::cli {
+
+namespace {
+
+void printUsage(std::ostream& stream) {
+    stream << "Usage: kelvora-cli <command> [arguments]\n\nCommands:\n";
+    for (const Command& c : commands()) {
+        stream << "  " << c.name << std::string(c.name.size() < 12 ? 12 - c.name.size() : 1, ' ')
+               << c.summary << "\n";
+    }
+    stream << "\nRun 'kelvora-cli <command> --help' for a command's own help.\n";
+}
+
+}  // namespace
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"inventory",
+         "print the processor, memory, storage and adapter inventories as one JSON object",
+         runInventoryCommand},
+    };
+    return table;
+}
+
+int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,
+           std::ostream& err) {
+    if (args.empty()) {
+        printUsage(err);
+        return kExitUsage;
+    }
+    const std::string& name = args.front();
+    if (name == "--help" || name == "-h" || name == "help") {
+        printUsage(out);
+        return kExitOk;
+    }
+    for (const Command& c : commands()) {
+        if (c.name == name) {
+            CommandContext context{config, out, err};
+            return c.run(std::vector<std::string>(args.begin() + 1, args.end()), context);
+        }
+    }
+    err << "kelvora-cli: unknown command \"" << name << "\"\n\n";
+    printUsage(err);
+    return kExitUsage;
+}
+
+}  // namespace kv::cli

@@ -1,0 +1,19 @@
+#pragma once
+// Standard output as the console shows it: the inventories hold UTF-8 text (the em dash
+// of unknown values, makers' names), so a Windows console is switched to UTF-8 for the
+// run and put back afterwards. Nothing to do elsewhere.
+
+namespace kv::cli {
+
+class Utf8Console {
+  public:
+    Utf8Console();
+    ~Utf8Console();
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+  private:
+    unsigned previous_ = 0;
+};
+
+}  // namespace kv::cli

@@ -1,0 +1,58 @@
+// kelvora-cli inventory: the hardware inventories as one JSON object on standard output,
+// each member holding the fields of the configuration window's log entry for it, or
+// an "error" member when that inventory failed. Always exits 0 once the JSON is out.
+
+#include <nlohmann/json.hpp>
+
+#include "kelvora-cli/command.h"
+#include "sysinfo/cpu.h"
+#include "sysinfo/inventory_record.h"
+#include "sysinfo/memory.h"
+#include "sysinfo/storage.h"
+
+namespace kv::cli {
+
+namespace {
+
+void printHelp(std::ostream& stream) {
+    stream << "Usage: kelvora-cli inventory\n\n"
+              "Prints one JSON object with the members \"cpu\", \"memory\", \"storage\" and\n"
+              "\"adapters\". A member whose inventory failed holds \"error\" with the reason.\n";
+}
+
+// The storage fields, with each disk's SMART record where there is one.
+nlohmann::json storageFields(const sysinfo::StorageInfo& storage) {
+    nlohmann::json fields = sysinfo::storageRecordFields(storage);
+    for (std::size_t i = 0; i < storage.Disks.size(); ++i) {
+        if (storage.Disks[i].Smart) {
+            fields["disks"][i]["smart"] = sysinfo::smartFields(*storage.Disks[i].Smart);
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+int runInventoryCommand(const std::vector<std::string>& args, CommandContext& context) {
+    if (!args.empty()) {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            printHelp(context.out);
+            return kExitOk;
+        }
+        context.err << "kelvora-cli inventory: unexpected argument \"" << args[0] << "\"\n";
+        printHelp(context.err);
+        return kExitUsage;
+    }
+    nlohmann::json inventory = nlohmann::json::object();
+    inventory["cpu"] = sysinfo::recordFields(sysinfo::GetCPUInfo(), sysinfo::cpuRecordFields);
+    inventory["memory"] =
+        sysinfo::recordFields(sysinfo::GetMemoryInfo(), sysinfo::memoryRecordFields);
+    inventory["storage"] = sysinfo::recordFields(sysinfo::GetStorageInfo(), storageFields);
+    inventory["adapters"] =
+        sysinfo::errorRecordFields(Error("the adapter inventory is not available in this version"));
+    context.out << inventory.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    context.out.flush();
+    return context.out ? kExitOk : kExitFailure;
+}
+
+}  // namespace kv::cli

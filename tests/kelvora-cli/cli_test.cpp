@@ -1,0 +1,140 @@
+// kelvora-cli: the dispatcher's help and usage errors, the inventory command in the
+// test process, and the built program run end to end (under Wine for the .exe).
+
+#include <gtest/gtest.h>
+
+#include "support/build_paths.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "config/config.h"
+#include "kelvora-cli/command.h"
+#include "platform/process.h"
+#include "sysinfo/storage.h"
+
+namespace kv::cli {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int status = runCli(args, config::defaultConfig(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(KelvoraCli, HelpAndUsageErrors) {
+    for (const char* help : {"--help", "-h", "help"}) {
+        CliRun r = run({help});
+        EXPECT_EQ(r.status, kExitOk) << help;
+        EXPECT_NE(r.out.find("Usage: kelvora-cli <command>"), std::string::npos) << help;
+        EXPECT_NE(r.out.find("  inventory "), std::string::npos) << help;
+        EXPECT_EQ(r.err, "") << help;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "Usage: kelvora-cli <command>"},
+        {{"inventroy"}, "kelvora-cli: unknown command \"inventroy\""},
+        {{"--json"}, "kelvora-cli: unknown command \"--json\""},
+        {{"inventory", "--all"}, "kelvora-cli inventory: unexpected argument \"--all\""},
+        {{"inventory", "--help", "x"}, "kelvora-cli inventory: unexpected argument \"--help\""},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, kExitUsage) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    CliRun commandHelp = run({"inventory", "--help"});
+    EXPECT_EQ(commandHelp.status, kExitOk);
+    EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli inventory"), std::string::npos);
+}
+
+// The members every inventory object has when it did not fail.
+void expectInventoryShape(const nlohmann::json& j) {
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j.size(), 4u);
+    const std::pair<const char*, std::vector<const char*>> members[] = {
+        {"cpu",
+         {"name", "manufacturer", "cores", "logical_processors", "enabled_cores", "max_clock_mhz",
+          "current_clock_mhz", "virtualization", "multithreading"}},
+        {"memory",
+         {"total_bytes", "total", "total_slots", "used_slots", "free_slots", "module_count",
+          "modules"}},
+        {"storage", {"disk_count", "disks"}},
+        {"adapters", {}},
+    };
+    for (const auto& [name, keys] : members) {
+        ASSERT_TRUE(j.contains(name)) << name;
+        const nlohmann::json& m = j[name];
+        ASSERT_TRUE(m.is_object()) << name;
+        if (m.contains("error")) {
+            EXPECT_EQ(m.size(), 1u) << name;
+            EXPECT_TRUE(m["error"].is_string() && !m["error"].get<std::string>().empty()) << name;
+            continue;
+        }
+        for (const char* key : keys) {
+            EXPECT_TRUE(m.contains(key)) << name << "." << key;
+        }
+    }
+    EXPECT_TRUE(j["adapters"].contains("error"));
+}
+
+TEST(KelvoraCli, InventoryPrintsOneJsonObject) {
+    CliRun r = run({"inventory"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.err, "");
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    expectInventoryShape(j);
+    Result<sysinfo::StorageInfo> storage = sysinfo::GetStorageInfo();
+    if (storage.ok()) {
+        EXPECT_EQ(j["storage"]["disk_count"], storage->Disks.size());
+    } else {
+        EXPECT_EQ(j["storage"]["error"], storage.error().text());
+    }
+}
+
+void setEnv(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+TEST(KelvoraCliProgram, InventoryEndToEnd) {
+    const char* old = std::getenv("KELVORA_INI_PATH");
+    std::string saved = old != nullptr ? old : "";
+    // A configuration file named but missing: a note on standard error, the defaults,
+    // and the inventory all the same.
+    setEnv("KELVORA_INI_PATH", testsupport::nativePath(KELVORA_CLI_MISSING_INI));
+    Result<platform::ProcessOutput> r =
+        platform::runProcess(testsupport::nativePath(KELVORA_CLI_EXE), {"inventory"});
+    setEnv("KELVORA_INI_PATH", saved);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    EXPECT_EQ(r->exitCode, 0);
+    EXPECT_NE(r->err.find("kelvora-cli: failed to load config: "), std::string::npos) << r->err;
+    nlohmann::json j = nlohmann::json::parse(r->out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r->out;
+    expectInventoryShape(j);
+    std::printf("%s\n", j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+
+    Result<platform::ProcessOutput> usage =
+        platform::runProcess(testsupport::nativePath(KELVORA_CLI_EXE), {"nonsense"});
+    ASSERT_TRUE(usage.ok());
+    EXPECT_EQ(usage->exitCode, 2);
+    EXPECT_EQ(usage->out, "");
+}
+
+}  // namespace
+}  // namespace kv::cli
