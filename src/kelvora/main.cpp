@@ -2,11 +2,15 @@
 // main window.
 
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
+#include "hwconfig/load_tasks.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
@@ -23,6 +27,17 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if ((type == QtCriticalMsg || type == QtFatalMsg) && toolkitDefaultHandler != nullptr) {
         toolkitDefaultHandler(type, context, message);
     }
+}
+
+// A configuration window's load still running when the last window closes (a slow
+// inventory) neither holds up the exit nor runs into the process's teardown: after a
+// short wait it is left behind. The logger is synced before, so it writes nothing more.
+int exitLeavingLoads(int status) {
+    if (!kv::hwconfig::waitForLoadTasks(std::chrono::milliseconds(300))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace
@@ -66,5 +81,6 @@ int main(int argc, char** argv) {
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
     kv::ui::Run(app, cfg, *logger);
-    return 0;
+    logger->Sync();
+    return exitLeavingLoads(0);
 }

@@ -40,6 +40,69 @@ std::string integerText(T n) {
     return std::string(buf, res.ptr);
 }
 
+// Appends a nested value: objects with their names in byte order (nlohmann keeps them
+// so), texts and numbers written as the record's own fields are.
+bool appendStructured(std::string& out, const nlohmann::json& j, std::string& err) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [name, member] : j.items()) {
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                out += jsonString(name);
+                out += ':';
+                if (!appendStructured(out, member, err)) {
+                    return false;
+                }
+            }
+            out += '}';
+            return true;
+        }
+        case nlohmann::json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const nlohmann::json& item : j) {
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                if (!appendStructured(out, item, err)) {
+                    return false;
+                }
+            }
+            out += ']';
+            return true;
+        }
+        case nlohmann::json::value_t::string:
+            out += jsonString(j.get_ref<const std::string&>());
+            return true;
+        case nlohmann::json::value_t::boolean:
+            out += j.get<bool>() ? "true" : "false";
+            return true;
+        case nlohmann::json::value_t::number_integer:
+            out += integerText(j.get<std::int64_t>());
+            return true;
+        case nlohmann::json::value_t::number_unsigned:
+            out += integerText(j.get<std::uint64_t>());
+            return true;
+        case nlohmann::json::value_t::number_float: {
+            const double f = j.get<double>();
+            if (std::isnan(f) || std::isinf(f)) {
+                err = "json: unsupported value: " + floatText(f);
+                return false;
+            }
+            out += jsonFloat(f);
+            return true;
+        }
+        default:
+            out += "null";
+            return true;
+    }
+}
+
 // Appends the JSON form of v; false with `err` set when JSON cannot hold it.
 bool appendValue(std::string& out, const Value& v, std::string& err) {
     struct Visitor {
@@ -79,6 +142,13 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
             }
             out += ']';
             return true;
+        }
+        bool operator()(const Structured& s) const {
+            if (s.doc == nullptr) {
+                out += "null";
+                return true;
+            }
+            return appendStructured(out, *s.doc, err);
         }
         bool operator()(Unrepresentable) const {
             err = "json: unsupported type: func()";

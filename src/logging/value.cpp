@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "common/text.h"
 
 namespace kv::logging {
 
@@ -30,7 +33,88 @@ int exponentOf(std::string_view scientific) {
     return exp;
 }
 
+std::string structuredText(const nlohmann::json& j);
+
+std::string listText(const nlohmann::json& list) {
+    std::string out = "[";
+    for (const nlohmann::json& item : list) {
+        if (out.size() > 1) {
+            out += ' ';
+        }
+        out += structuredText(item);
+    }
+    return out + "]";
+}
+
+std::string objectText(const nlohmann::json& object) {
+    std::string out = "{";
+    for (const auto& [name, member] : object.items()) {
+        if (out.size() > 1) {
+            out += ' ';
+        }
+        out += name;
+        out += ':';
+        out += structuredText(member);
+    }
+    return out + "}";
+}
+
+std::string structuredText(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::object:
+            return objectText(j);
+        case nlohmann::json::value_t::array:
+            return listText(j);
+        case nlohmann::json::value_t::string:
+            return kv::quote(j.get_ref<const std::string&>());
+        case nlohmann::json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::number_integer:
+            return integerText(j.get<std::int64_t>());
+        case nlohmann::json::value_t::number_unsigned:
+            return integerText(j.get<std::uint64_t>());
+        case nlohmann::json::value_t::number_float:
+            return floatText(j.get<double>());
+        default:
+            return "null";
+    }
+}
+
 }  // namespace
+
+bool Structured::operator==(const Structured& other) const {
+    if (doc == nullptr || other.doc == nullptr) {
+        return doc == other.doc;
+    }
+    return *doc == *other.doc;
+}
+
+Value Value::fromJson(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::string:
+            return Value(j.get<std::string>());
+        case nlohmann::json::value_t::boolean:
+            return Value(j.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+            return Value(j.get<std::int64_t>());
+        case nlohmann::json::value_t::number_unsigned:
+            return Value(j.get<std::uint64_t>());
+        case nlohmann::json::value_t::number_float:
+            return Value(j.get<double>());
+        default:
+            return Value(Structured{std::make_shared<const nlohmann::json>(j)});
+    }
+}
+
+Fields fieldsFromJson(const nlohmann::json& object) {
+    Fields fields;
+    if (object.is_object()) {
+        for (const auto& [name, member] : object.items()) {
+            fields.emplace(name, Value::fromJson(member));
+        }
+    }
+    return fields;
+}
 
 std::string floatText(double f) {
     if (std::isnan(f)) {
@@ -67,6 +151,9 @@ std::string plainText(const Value& v) {
             }
             out += ']';
             return out;
+        }
+        std::string operator()(const Structured& s) const {
+            return s.doc == nullptr ? "null" : structuredText(*s.doc);
         }
         std::string operator()(Unrepresentable) const { return "<unrepresentable>"; }
     };

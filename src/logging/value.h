@@ -4,6 +4,8 @@
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,10 +20,18 @@ struct Unrepresentable {
     bool operator==(const Unrepresentable&) const = default;
 };
 
+// A nested value: objects and lists of texts, numbers, truth values and further objects
+// and lists (an inventory's list of disks, each with its list of volumes). Never changed
+// once made, so copies share it.
+struct Structured {
+    std::shared_ptr<const nlohmann::json> doc;
+    bool operator==(const Structured& other) const;
+};
+
 class Value {
   public:
     using Storage = std::variant<std::string, bool, std::int64_t, std::uint64_t, double,
-                                 std::vector<std::string>, Unrepresentable>;
+                                 std::vector<std::string>, Structured, Unrepresentable>;
 
     Value() : v_(std::string()) {}
     Value(const char* s) : v_(std::string(s == nullptr ? "" : s)) {}  // NOLINT
@@ -35,7 +45,12 @@ class Value {
     template <std::floating_point T>
     Value(T f) : v_(static_cast<double>(f)) {}                     // NOLINT
     Value(std::vector<std::string> list) : v_(std::move(list)) {}  // NOLINT
+    Value(Structured s) : v_(std::move(s)) {}                      // NOLINT
     Value(Unrepresentable u) : v_(u) {}                            // NOLINT
+
+    // A value from JSON: texts, truth values and numbers as themselves, objects and
+    // lists as a Structured value.
+    static Value fromJson(const nlohmann::json& j);
 
     const Storage& data() const { return v_; }
     // The text when the value is a text, else nullptr.
@@ -51,8 +66,13 @@ class Value {
 using Fields = std::map<std::string, Value>;
 
 // The default plain form of a value: a text as it is, numbers in decimal, booleans as
-// "true"/"false", lists as their elements separated by blanks inside square brackets.
+// "true"/"false", lists as their elements separated by blanks inside square brackets. In
+// a structured value an object reads {name:value ...} in name order and its texts are
+// quoted with backslash escapes, so that a record stays on one line.
 std::string plainText(const Value& v);
+
+// The members of a JSON object as record fields (nothing for any other JSON value).
+Fields fieldsFromJson(const nlohmann::json& object);
 
 // The plain form of a float: shortest digits that read back the same, exponent form
 // below 1e-4 and from 1e21 on; "NaN", "+Inf", "-Inf".

@@ -9,6 +9,7 @@
 
 #include "ui/deviceinfo_panel.h"
 #include "ui/diagnostics_panel.h"
+#include "ui/hwconfig_window.h"
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/support_panel.h"
@@ -60,14 +61,14 @@ QPushButton* newConfigurationButton(const std::string& lang) {
     button->setAutoDefault(false);
     button->setStyleSheet(QString::fromLatin1(kAccentButtonSheet));
     button->setMinimumHeight(34);
-    // The configuration window is not part of the program yet: a tap does nothing.
     return button;
 }
 
 }  // namespace
 
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger) {
+                                         kv::logging::Logger& logger,
+                                         std::shared_ptr<kv::hwconfig::Inventories> inventories) {
     const std::string lang = normalizeLang(cfg.Language);
 
     auto window = std::make_unique<QWidget>();
@@ -85,7 +86,15 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     column->setSpacing(10);
     column->addWidget(device);
     column->addWidget(support);
-    column->addWidget(newConfigurationButton(lang));
+    QPushButton* configurationButton = newConfigurationButton(lang);
+    if (inventories == nullptr) {
+        inventories = kv::hwconfig::systemInventories();
+    }
+    // Every tap opens one more configuration window, with a load of its own.
+    QObject::connect(
+        configurationButton, &QPushButton::clicked, configurationButton,
+        [lang, &logger, inventories] { showHardwareConfigWindow(lang, logger, inventories); });
+    column->addWidget(configurationButton);
 
     auto* split = new QSplitter(Qt::Horizontal);
     split->setObjectName("mainSplit");
@@ -117,6 +126,9 @@ void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logge
         QTimer::singleShot(0, window.get(), &QWidget::close);
     }
     app.exec();
+    // Configuration windows closed in the last moments are deleted now rather than left
+    // for a loop that no longer runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace kv::ui

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "config/config.h"
+#include "hwconfig/inventories.h"
 #include "logging/logger.h"
 
 namespace kv::ui {
@@ -15,9 +16,11 @@ inline constexpr int kMainWindowWidth = 920;
 inline constexpr int kMainWindowHeight = 620;
 inline constexpr double kDividerOffset = 0.4;
 
-// Builds the main window (not yet shown) for the configured language.
-std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger);
+// Builds the main window (not yet shown) for the configured language. Its configuration
+// button opens a configuration window over `inventories` (this machine's when empty).
+std::unique_ptr<QWidget> buildMainWindow(
+    const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
+    std::shared_ptr<kv::hwconfig::Inventories> inventories = nullptr);
 
 // Logs "app_start", builds and shows the main window and runs the event loop until the
 // last window is closed.

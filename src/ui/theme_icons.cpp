@@ -1,9 +1,11 @@
 #include "ui/theme_icons.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 
 namespace kv::ui {
 
@@ -52,6 +54,11 @@ QIcon copyIcon() {
 QIcon confirmIcon() {
     static const QIcon icon = QIcon::fromTheme("dialog-ok", drawnConfirmIcon());
     return icon;
+}
+
+QIcon refreshIcon() {
+    return QIcon::fromTheme("view-refresh",
+                            QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
 }  // namespace kv::ui

@@ -1,5 +1,6 @@
 #pragma once
-// The copy and confirm icons: the desktop theme's icons when it has them, else drawn ones.
+// The copy, confirm and refresh icons: the desktop theme's icons when it has them, else
+// drawn ones (copy, confirm) or the style's own (refresh).
 
 #include <QIcon>
 
@@ -7,5 +8,6 @@ namespace kv::ui {
 
 QIcon copyIcon();
 QIcon confirmIcon();
+QIcon refreshIcon();
 
 }  // namespace kv::ui

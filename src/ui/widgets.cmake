@@ -20,10 +20,13 @@ kelvora_library(kv_ui
         deviceinfo_panel.cpp
         support_panel.cpp
         diagnostics_panel.cpp
+        hwconfig_cards.cpp
+        hwconfig_window.cpp
+        ui_post.cpp
         icon_resource.cpp
         main_window.cpp
         "${_icon_cpp}"
-    LIBS Qt6::Widgets kv_catalog kv_config kv_logging kv_sysinfo)
+    LIBS Qt6::Widgets kv_catalog kv_config kv_hwconfig kv_logging kv_sysinfo)
 
 if(WIN32)
     target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_windows_key")

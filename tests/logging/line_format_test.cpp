@@ -207,6 +207,54 @@ TEST(JsonLineTest, OutputParsesBackToTheRecord) {
     EXPECT_EQ(parsed.size(), r.size());
 }
 
+// Inventory records carry lists of objects that hold lists of their own.
+TEST(StructuredValueTest, NestedListsAndObjectsInBothLineForms) {
+    const nlohmann::json storage = {{"disk_count", 1},
+                                    {"disks",
+                                     {{{"model", "Disk <A> & \"B\"\nx"},
+                                       {"index", 0},
+                                       {"volumes", {{{"letter", "C:"}, {"size", "476.9 GB"}}}},
+                                       {"healthy", true},
+                                       {"ratio", 0.5}}}}};
+    Record r = baseRecord();
+    for (auto& [name, value] : fieldsFromJson(storage)) {
+        r[name] = value;
+    }
+    EXPECT_TRUE(std::holds_alternative<std::uint64_t>(r.at("disk_count").data()) ||
+                std::holds_alternative<std::int64_t>(r.at("disk_count").data()));
+    EXPECT_TRUE(std::holds_alternative<Structured>(r.at("disks").data()));
+
+    // JSON: names in byte order at every depth, the logger's own escapes inside.
+    const std::string json = formatJsonLine(r);
+    EXPECT_NE(json.find("\"disks\":[{\"healthy\":true,\"index\":0,"
+                        "\"model\":\"Disk \\u003cA\\u003e \\u0026 \\\"B\\\"\\nx\","
+                        "\"ratio\":0.5,\"volumes\":[{\"letter\":\"C:\",\"size\":\"476.9 GB\"}]}]"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(nlohmann::json::parse(json).at("disks"), storage.at("disks"));
+
+    // Text: one line, objects in braces, texts quoted.
+    const std::string text = formatTextLine(r);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find(" disks=[{healthy:true index:0 model:\"Disk <A> & \\\"B\\\"\\nx\" "
+                        "ratio:0.5 volumes:[{letter:\"C:\" size:\"476.9 GB\"}]}]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" disk_count=1"), std::string::npos) << text;
+}
+
+TEST(StructuredValueTest, FieldsOnlyFromObjectsAndUnencodableNumbersFail) {
+    EXPECT_TRUE(fieldsFromJson(nlohmann::json::array({1, 2})).empty());
+    EXPECT_TRUE(fieldsFromJson("text").empty());
+    EXPECT_EQ(plainText(Value::fromJson(nlohmann::json::array())), "[]");
+    EXPECT_EQ(plainText(Value::fromJson(nlohmann::json::object())), "{}");
+    EXPECT_EQ(Value::fromJson({{"a", 1}}), Value::fromJson({{"a", 1}}));
+    EXPECT_NE(Value::fromJson({{"a", 1}}), Value::fromJson({{"a", 2}}));
+    Record r = baseRecord();
+    r["bad"] = Value::fromJson({{"n", std::nan("")}});
+    EXPECT_FALSE(encodeJsonRecord(r).ok());
+}
+
 TEST(FormatLineTest, JsonInAnyCaseElseText) {
     const Record r = baseRecord();
     EXPECT_EQ(formatLine(r, "JSON").front(), '{');

@@ -5,7 +5,8 @@
 if(TARGET Qt6::Test)
     kelvora_test(ui_widgets_test
         SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
-        LIBS kv_ui Qt6::Test)
+                hwconfig_window_test.cpp
+        LIBS kv_ui kv_fake_inventories Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
 endif()
 
@@ -15,3 +16,10 @@ kelvora_test(ui_window_test
     LIBS kv_ui
     WINE_DISPLAY)
 kelvora_qt_program(ui_window_test)
+
+# The configuration window over the stand-in inventories, for looking at every kind of
+# card (not a test of its own).
+add_executable(hwconfig_showcase hwconfig_showcase.cpp)
+target_link_libraries(hwconfig_showcase PRIVATE kv_ui kv_fake_inventories)
+kelvora_warnings(hwconfig_showcase)
+kelvora_qt_program(hwconfig_showcase)

@@ -1,0 +1,93 @@
+#include "ui/hwconfig_cards.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <algorithm>
+
+#include "ui/card.h"
+#include "ui/copy_button.h"
+#include "ui/eliding_label.h"
+
+namespace kv::ui {
+
+namespace {
+
+QLabel* boldLabel(const QString& text, const char* objectName) {
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return label;
+}
+
+QFrame* separator() {
+    auto* line = new QFrame;
+    line->setObjectName("separator");
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+void addRow(QVBoxLayout* c, const std::string& key, const std::string& value, bool mono,
+            QWidget* w) {
+    auto* row = new QWidget;
+    row->setObjectName("row");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* text = new ElidingLabel(QString::fromStdString(value));
+    text->setObjectName("value");
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    text->setToolTip(text->text());
+    if (mono) {
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
+    layout->addWidget(boldLabel(QString::fromStdString(key), "rowLabel"));
+    layout->addWidget(text, 1);
+    layout->addWidget(newCopyButton([value] { return value; }, w));
+    c->addWidget(row);
+}
+
+QWidget* newContentCard(const kv::hwconfig::CardContent& content, QWidget* w) {
+    using Kind = kv::hwconfig::CardElement::Kind;
+    auto* body = new QWidget;
+    auto* box = new QVBoxLayout(body);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    if (!content.subtitle.empty()) {
+        auto* subtitle = new QLabel(QString::fromStdString(content.subtitle));
+        subtitle->setObjectName("cardSubtitle");
+        box->addWidget(subtitle);
+    }
+    for (const kv::hwconfig::CardElement& e : content.elements) {
+        switch (e.kind) {
+            case Kind::Row:
+                addRow(box, e.label, e.value, e.mono, w);
+                break;
+            case Kind::Separator:
+                box->addWidget(separator());
+                break;
+            case Kind::SectionLabel:
+                box->addWidget(boldLabel(QString::fromStdString(e.label), "sectionLabel"));
+                break;
+        }
+    }
+    // The values of one card start in one column.
+    const QList<QLabel*> labels = body->findChildren<QLabel*>("rowLabel");
+    int width = 0;
+    for (QLabel* label : labels) {
+        width = std::max(width, label->sizeHint().width());
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(width);
+    }
+    return newCard(QString::fromStdString(content.title), body);
+}
+
+}  // namespace kv::ui
