@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostics/background_tasks.h"
+#include "fake_network.h"
 #include "hwconfig/inventories.h"
 #include "hwconfig/inventory_load.h"
 #include "hwconfig/load_tasks.h"
@@ -91,12 +93,34 @@ int main(int argc, char** argv) {
         std::printf("one load of the four inventories on its own: %.1f ms\n", ms(t.nsecsElapsed()));
     }
 
-    auto mainWindow = kv::ui::buildMainWindow(kv::config::AppConfig{}, logger, inventories);
+    // The diagnostics card beside the button measures a stand-in network where everything
+    // fails at once: nothing leaves the machine, and the card adds no waiting of its own.
+    auto network = kv::diagnostics::testing::FakeNetwork::failing();
+    kv::ui::PanelServices services;
+    services.network = network;
+    services.startup = kv::diagnostics::StartupFacts::known(kv::sysinfo::IdentityInfo{},
+                                                            network->DefaultGatewayIP());
+    auto mainWindow =
+        kv::ui::buildMainWindow(kv::config::AppConfig{}, logger, services, inventories);
     mainWindow->show();
     while (!mainWindow->windowHandle() || !mainWindow->windowHandle()->isExposed()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     auto* button = mainWindow->findChild<QPushButton*>("hwconfigButton");
+
+    // The same display's own delay: an empty window of the same size, shown and exposed.
+    std::vector<double> bare;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        QWidget empty;
+        empty.resize(800, 700);
+        empty.show();
+        while (!empty.windowHandle() || !empty.windowHandle()->isExposed()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        bare.push_back(ms(clock.nsecsElapsed()));
+    }
 
     std::vector<double> built, shown, loaded, pauses;
     int shownBeforeLoad = 0;
@@ -136,12 +160,15 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     kv::hwconfig::waitForLoadTasks(std::chrono::seconds(30));
+    mainWindow.reset();
+    kv::diagnostics::waitForBackgroundTasks(std::chrono::seconds(10));
 
     auto report = [](const char* what, std::vector<double> v) {
         std::sort(v.begin(), v.end());
         std::printf("%-44s median %7.1f ms, max %7.1f ms\n", what, v[v.size() / 2], v.back());
     };
     std::printf("%d rounds, each inventory call slowed by %d ms\n", rounds, extraMs);
+    report("empty window of that size: show -> exposed:", bare);
     report("tap -> window built, show() called:", built);
     report("tap -> window shown (exposed):", shown);
     report("tap -> sections in place:", loaded);

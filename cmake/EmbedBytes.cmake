@@ -1,5 +1,9 @@
-# cmake -DINPUT=<file> -DOUTPUT=<file.cpp> -P EmbedBytes.cmake
-# Writes the bytes of INPUT as the array kv::ui::iconData.
+# cmake -DINPUT=<file> -DOUTPUT=<file.cpp> [-DNAME=<name>] -P EmbedBytes.cmake
+# Writes the bytes of INPUT as the array kv::ui::<name> (iconData when NAME is not given)
+# with its size in kv::ui::<name>Size.
+if(NOT NAME)
+    set(NAME iconData)
+endif()
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hex_length)
 math(EXPR size "${hex_length} / 2")
@@ -11,13 +15,13 @@ file(WRITE "${OUTPUT}"
 
 namespace kv::ui {
 
-extern const unsigned char iconData[];
-extern const std::size_t iconDataSize;
+extern const unsigned char ${NAME}[];
+extern const std::size_t ${NAME}Size;
 
-const unsigned char iconData[] = {
+const unsigned char ${NAME}[] = {
     ${bytes}
 };
-const std::size_t iconDataSize = ${size};
+const std::size_t ${NAME}Size = ${size};
 
 }  // namespace kv::ui
 ")

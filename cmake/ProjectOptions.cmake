@@ -11,6 +11,14 @@ if(KELVORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments all of the project's code for libFuzzer's coverage and the
+# sanitizers; the fuzz targets link the libraries as the programs do.
+if(KELVORA_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined -g)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(MSVC)
     # Sources are UTF-8 (the Czech catalog); standard conformance as with GCC and Clang.
     add_compile_options(/utf-8 /permissive- /Zc:__cplusplus)

@@ -1,7 +1,7 @@
 // Fuzzes the readers of the hardware inventories that take outside bytes: the first
 // byte picks the reader, the rest is its input (an SMBIOS table, a processor topology
 // buffer, a disk image for the partition table, mountinfo text, smartctl's JSON report,
-// udev data and a SCSI serial page).
+// udev data, a SCSI serial page and a SCSI device name).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)decodeUdevEscapes(text);
             (void)serialFromVpdPage80(input);
             (void)parseCpuList(text);
+            (void)parseScsiAddress(text);
             break;
     }
     return 0;

@@ -1,20 +1,30 @@
 #!/bin/sh
-# Builds the libFuzzer targets of the discovery tool's decoders and the inventory readers with clang 14 (ASan and
-# UBSan) and runs each for a number of seconds (first argument, default 20). Fails on
-# any finding; crash inputs are left in build/fuzz/findings/.
+# Builds the libFuzzer targets of every reader of outside bytes with clang 14 (ASan and
+# UBSan) and runs each, one after the other, for a number of seconds (first argument,
+# default 8; CI uses the default). Further arguments name the targets to run (default:
+# all). Fails on any finding; crash inputs are left in build/fuzz/findings/<target>/.
+#   fuzz/run_fuzzers.sh 600 fuzz_ini     # ten minutes of the INI reader
 set -eu
 
-seconds="${1:-20}"
+targets_all="fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory fuzz_cpuinfo
+fuzz_device_text fuzz_ini fuzz_ping fuzz_ipconfig fuzz_nltest fuzz_link_speed fuzz_wifi_link
+fuzz_resolv_conf fuzz_resolver_state fuzz_proc_net_route fuzz_srv_answer fuzz_pktmon_list"
+
+seconds="${1:-8}"
+[ $# -gt 0 ] && shift
+targets="${*:-$targets_all}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/fuzz"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
-    -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_UI=OFF -DKELVORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory -j2
+    -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_UI=OFF -DKELVORA_BUILD_TESTS=OFF -DKELVORA_WERROR=ON \
+    >/dev/null
+# shellcheck disable=SC2086 # the target list is split into words on purpose
+cmake --build "$build" -j2 --target $targets
 
 status=0
-for target in fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory; do
+for target in $targets; do
     work="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$work" "$findings"

@@ -47,7 +47,7 @@ done
 
 echo "=== fuzz ==="
 started=$SECONDS
-if ! bash fuzz/run_fuzzers.sh "${KELVORA_FUZZ_SECONDS:-20}"; then
+if ! bash fuzz/run_fuzzers.sh ${KELVORA_FUZZ_SECONDS:+"$KELVORA_FUZZ_SECONDS"}; then
     echo "fuzzing found a problem or failed to build" >&2
     status=1
 fi

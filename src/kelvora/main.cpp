@@ -2,6 +2,7 @@
 // main window.
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "diagnostics/background_tasks.h"
 #include "hwconfig/load_tasks.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
@@ -29,11 +31,19 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
-// A configuration window's load still running when the last window closes (a slow
-// inventory) neither holds up the exit nor runs into the process's teardown: after a
-// short wait it is left behind. The logger is synced before, so it writes nothing more.
-int exitLeavingLoads(int status) {
-    if (!kv::hwconfig::waitForLoadTasks(std::chrono::milliseconds(300))) {
+// Measurements and configuration-window loads still running when the last window closes
+// (a slow tool or inventory) neither hold up the exit nor run into the process's teardown:
+// after a short wait they are left behind. The logger is synced before, so it writes
+// nothing more.
+int exitLeavingBackgroundTasks(int status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    const bool measurementsDone = kv::diagnostics::waitForBackgroundTasks(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                              std::chrono::steady_clock::now()));
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline - std::chrono::steady_clock::now()));
+    if (!measurementsDone || !kv::hwconfig::waitForLoadTasks(left)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
@@ -50,6 +60,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The diagnostics panel's identity and gateway look-ups start now, while the toolkit
+    // starts and the other cards are built.
+    kv::ui::PanelServices services = kv::ui::systemPanelServices();
+
     auto [cfg, loaded] = kv::config::Load();
     if (!loaded) {
         kv::logging::standardLog("failed to load config: " + loaded.error().text());
@@ -60,7 +74,7 @@ int main(int argc, char** argv) {
     auto created = kv::logging::NewLoggerFromEnv("kelvora");
     if (!created) {
         kv::logging::standardLog("failed to initialize logger: " + created.error().text());
-        return 1;
+        return exitLeavingBackgroundTasks(1);
     }
     std::shared_ptr<kv::logging::Logger> logger = *created;
     struct SyncOnExit {
@@ -80,7 +94,7 @@ int main(int argc, char** argv) {
 
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
-    kv::ui::Run(app, cfg, *logger);
+    kv::ui::Run(app, cfg, *logger, services);
     logger->Sync();
-    return exitLeavingLoads(0);
+    return exitLeavingBackgroundTasks(0);
 }

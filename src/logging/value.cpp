@@ -33,6 +33,20 @@ int exponentOf(std::string_view scientific) {
     return exp;
 }
 
+// "[a b c]": the items' texts separated by blanks.
+template <class List, class Text>
+std::string bracketed(const List& list, Text text) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) {
+            out += ' ';
+        }
+        out += text(list[i]);
+    }
+    out += ']';
+    return out;
+}
+
 std::string structuredText(const nlohmann::json& j);
 
 std::string listText(const nlohmann::json& list) {
@@ -142,15 +156,21 @@ std::string plainText(const Value& v) {
         std::string operator()(std::uint64_t n) const { return integerText(n); }
         std::string operator()(double f) const { return floatText(f); }
         std::string operator()(const std::vector<std::string>& list) const {
-            std::string out = "[";
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                if (i > 0) {
-                    out += ' ';
+            return bracketed(list, [](const std::string& item) { return item; });
+        }
+        std::string operator()(const RecordList& list) const {
+            return bracketed(list, [](const FlatRecord& record) {
+                std::string out = "{";
+                for (const auto& [name, value] : record) {
+                    if (out.size() > 1) {
+                        out += ' ';
+                    }
+                    out += name;
+                    out += ':';
+                    out += std::visit([](const auto& v) { return plainText(Value(v)); }, value);
                 }
-                out += list[i];
-            }
-            out += ']';
-            return out;
+                return out + "}";
+            });
         }
         std::string operator()(const Structured& s) const {
             return s.doc == nullptr ? "null" : structuredText(*s.doc);

@@ -14,6 +14,11 @@
 
 namespace kv::logging {
 
+// One entry of a list of records: field name to a text, truth value or integer.
+using FlatRecord = std::map<std::string, std::variant<std::string, bool, std::int64_t>>;
+// A list of such records ("dns_servers": one record per server).
+using RecordList = std::vector<FlatRecord>;
+
 // A value that JSON cannot encode (the kind of thing a function value is). Records
 // holding one are written as the marshal_error line in JSON format.
 struct Unrepresentable {
@@ -31,7 +36,7 @@ struct Structured {
 class Value {
   public:
     using Storage = std::variant<std::string, bool, std::int64_t, std::uint64_t, double,
-                                 std::vector<std::string>, Structured, Unrepresentable>;
+                                 std::vector<std::string>, RecordList, Structured, Unrepresentable>;
 
     Value() : v_(std::string()) {}
     Value(const char* s) : v_(std::string(s == nullptr ? "" : s)) {}  // NOLINT
@@ -45,6 +50,7 @@ class Value {
     template <std::floating_point T>
     Value(T f) : v_(static_cast<double>(f)) {}                     // NOLINT
     Value(std::vector<std::string> list) : v_(std::move(list)) {}  // NOLINT
+    Value(RecordList list) : v_(std::move(list)) {}                // NOLINT
     Value(Structured s) : v_(std::move(s)) {}                      // NOLINT
     Value(Unrepresentable u) : v_(u) {}                            // NOLINT
 
@@ -66,9 +72,10 @@ class Value {
 using Fields = std::map<std::string, Value>;
 
 // The default plain form of a value: a text as it is, numbers in decimal, booleans as
-// "true"/"false", lists as their elements separated by blanks inside square brackets. In
-// a structured value an object reads {name:value ...} in name order and its texts are
-// quoted with backslash escapes, so that a record stays on one line.
+// "true"/"false", lists as their elements separated by blanks inside square brackets, a
+// flat record as {name:value ...} with its fields in name order. In a structured value an
+// object reads {name:value ...} in name order and its texts are quoted with backslash
+// escapes, so that a record stays on one line.
 std::string plainText(const Value& v);
 
 // The members of a JSON object as record fields (nothing for any other JSON value).

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
 
 #include "ui/eliding_label.h"
+#include "ui/form_grid.h"
 #include "ui/theme_icons.h"
 
 namespace kv::ui {
@@ -34,21 +34,15 @@ QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w) {
 
 QWidget* infoRow(const std::string& key, const std::string& value, bool mono, QWidget* w) {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-
+    QGridLayout* layout = newGrid(row, 6, 0, 0);
     auto* caption = new QLabel(QString::fromStdString(key));
     caption->setObjectName("caption");
-    auto* text = new ElidingLabel(QString::fromStdString(value));
-    text->setObjectName("value");
-    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    if (mono) {
-        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    }
-    layout->addWidget(caption);
-    layout->addWidget(text, 1);
-    layout->addWidget(newCopyButton([value] { return value; }, w));
+    ElidingLabel* text = newValueLabel(QString::fromStdString(value), mono);
+    // The caption sits above the value with the copy button at its end, so that the
+    // value has the card's whole width.
+    layout->addWidget(caption, 0, 0);
+    layout->addWidget(newCopyButton([value] { return value; }, w), 0, 1);
+    layout->addWidget(text, 1, 0, 1, 2);
     return row;
 }
 

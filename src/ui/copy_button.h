@@ -16,7 +16,8 @@ inline constexpr int kConfirmIconMillis = 1000;
 // icon one second later. `w` is the window whose clipboard is used.
 QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w);
 
-// A row: caption label, value label (monospace when `mono`), copy button for the value.
+// A row: caption label with the copy button at its end, and under them the value label
+// (monospace when `mono`) across the row's whole width.
 QWidget* infoRow(const std::string& key, const std::string& value, bool mono, QWidget* w);
 
 }  // namespace kv::ui

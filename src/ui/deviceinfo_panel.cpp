@@ -20,7 +20,7 @@ QWidget* NewDeviceInfoPanel(const std::string& lang, kv::logging::Logger& logger
     auto* rows = new QWidget;
     auto* layout = new QVBoxLayout(rows);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    layout->setSpacing(6);
     for (const DeviceRow& row : deviceRows(info, lang, KELVORA_OS_CAPTION_KEY)) {
         layout->addWidget(infoRow(row.caption, row.value, row.mono, w));
     }

@@ -1,16 +1,41 @@
 #pragma once
-// The live diagnostics card of the right pane. Its sections come later; the card and
-// its title are in place.
+// The live diagnostics card of the right pane: the overall status banner, then the
+// identity, network, ping and DNS sections. Measurements run on background tasks through
+// the network operations it is given; every change of a widget is posted back to the UI
+// thread.
 
 #include <QWidget>
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "config/config.h"
+#include "diagnostics/background_tasks.h"
+#include "diagnostics/network_operations.h"
+#include "diagnostics/startup_facts.h"
 #include "logging/logger.h"
 
 namespace kv::ui {
 
+// What the panel measures with and how often.
+struct PanelServices {
+    std::shared_ptr<kv::diagnostics::NetworkOperations> network;
+    // The identity and gateway look-ups begun at process start; begun when the panel is
+    // built when empty.
+    std::shared_ptr<kv::diagnostics::StartupFacts> startup;
+    std::chrono::milliseconds tickInterval{3000};
+    int maxTasksPerKind = kv::diagnostics::BackgroundTasks::kDefaultMaxPerKind;
+};
+
+// This computer's operations, with the start-up look-ups begun now. Called as early as
+// possible in the process, so that the look-ups overlap the toolkit's start.
+PanelServices systemPanelServices();
+
+// Builds the card on the UI thread. Waits for the identity and the gateway found at
+// start; everything else runs in the background. `logger` must outlive the background
+// tasks (see kv::diagnostics::waitForBackgroundTasks).
 QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                             kv::logging::Logger& logger, QWidget* w);
+                             kv::logging::Logger& logger, QWidget* w,
+                             const PanelServices& services);
 
 }  // namespace kv::ui

@@ -2,19 +2,30 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace kv::ui {
 
 ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setToolTip(text);
 }
 
 QSize ElidingLabel::minimumSizeHint() const {
+    // Short values are never shortened; long ones keep at least a dozen characters, so
+    // that what is left is still worth reading.
     QSize hint = QLabel::minimumSizeHint();
-    hint.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3);
+    const int whole = fontMetrics().horizontalAdvance(text());
+    hint.setWidth(std::min(whole, fontMetrics().averageCharWidth() * kMinimumCharacters) +
+                  contentsMargins().left() + contentsMargins().right());
     return hint;
+}
+
+void ElidingLabel::setFullText(const QString& text) {
+    setText(text);
+    setToolTip(text);
+    updateGeometry();
 }
 
 void ElidingLabel::paintEvent(QPaintEvent* /*event*/) {

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -9,9 +10,11 @@
 
 #include "ui/deviceinfo_panel.h"
 #include "ui/diagnostics_panel.h"
+#include "ui/font_warm_up.h"
 #include "ui/hwconfig_window.h"
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
+#include "ui/style_sheet.h"
 #include "ui/support_panel.h"
 
 namespace kv::ui {
@@ -19,55 +22,56 @@ namespace kv::ui {
 namespace {
 
 constexpr int kPadding = 8;
+constexpr int kMinimumWindowHeight = 360;
 
-// A vertical-only scroll container around a padded container around `content`.
+// A vertical-only scroll container that is never narrower than its content's narrowest
+// form plus the scroll bar, so that titles are never cut and buttons never pushed out
+// of view; the window's minimum width follows from it.
+class Pane : public QScrollArea {
+  public:
+    QSize minimumSizeHint() const override {
+        QSize hint = QScrollArea::minimumSizeHint();
+        if (widget() != nullptr) {
+            hint.setWidth(widget()->minimumSizeHint().width() +
+                          verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        }
+        return hint;
+    }
+};
+
+// A vertical-only scroll container around a padded container around `content`. The
+// content goes in last, so that its sizes are worked out once, when the window is shown.
 QWidget* scrollPane(QWidget* content) {
-    auto* padded = new QWidget;
-    auto* layout = new QVBoxLayout(padded);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->addWidget(content);
-    layout->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(padded);
+    auto* scroll = new Pane;
+    scroll->setObjectName("pane");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* padded = new QWidget;
+    padded->setObjectName("paneContent");
+    auto* layout = new QVBoxLayout(padded);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    scroll->setWidget(padded);
+    layout->addWidget(content);
+    layout->addStretch(1);
     return scroll;
 }
-
-// The primary, accent-coloured button: the highlight colour as its face, the highlighted
-// text colour as its caption. Drawn from this button's own style sheet, because native
-// styles that take button faces from the system theme (the Windows Vista style) ignore
-// the palette's face colour and would put the white caption on a light face.
-constexpr const char* kAccentButtonSheet = R"(
-QPushButton {
-    background-color: palette(highlight);
-    color: palette(highlighted-text);
-    border: 1px solid palette(shadow);
-    border-radius: 3px;
-    padding: 6px 12px;
-}
-QPushButton:hover { border-color: palette(highlighted-text); }
-QPushButton:pressed { padding-top: 7px; padding-bottom: 5px; }
-QPushButton:disabled { background-color: palette(mid); }
-)";
 
 QPushButton* newConfigurationButton(const std::string& lang) {
     auto* button = new QPushButton(QString::fromStdString(tr(lang, "hwconfig_button")));
     button->setObjectName("hwconfigButton");
     button->setDefault(true);  // the primary, accent-coloured style
     button->setAutoDefault(false);
-    button->setStyleSheet(QString::fromLatin1(kAccentButtonSheet));
-    button->setMinimumHeight(34);
+    button->setMinimumHeight(34);  // its colours come from the application style sheet
     return button;
 }
 
 }  // namespace
 
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger,
+                                         kv::logging::Logger& logger, const PanelServices& services,
                                          std::shared_ptr<kv::hwconfig::Inventories> inventories) {
     const std::string lang = normalizeLang(cfg.Language);
 
@@ -78,7 +82,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
 
     QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
     QWidget* support = NewSupportPanel(cfg, lang, logger, window.get());
-    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get());
+    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services);
 
     auto* leftColumn = new QWidget;
     auto* column = new QVBoxLayout(leftColumn);
@@ -109,15 +113,23 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     auto* content = new QVBoxLayout(window.get());
     content->setContentsMargins(0, 0, 0, 0);
     content->addWidget(split);
+    // Set once the widgets are in place: with a style sheet in force every change of a
+    // widget's parent polishes the widget and everything under it again.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        applyApplicationStyleSheet(*app);
+    }
+    window->setMinimumHeight(kMinimumWindowHeight);
     window->resize(kMainWindowWidth, kMainWindowHeight);
     return window;
 }
 
-void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger) {
+void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
+         const PanelServices& services) {
     logger.Info("app_start", {{"message", "Kelvora starting UI"}});
+    beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
 
-    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger);
+    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services);
     window->show();
 
     // For start-up measurements and smoke tests: close the window as soon as it is shown,

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "hwconfig/inventories.h"
 #include "logging/logger.h"
+#include "ui/diagnostics_panel.h"
 
 namespace kv::ui {
 
@@ -16,14 +17,17 @@ inline constexpr int kMainWindowWidth = 920;
 inline constexpr int kMainWindowHeight = 620;
 inline constexpr double kDividerOffset = 0.4;
 
-// Builds the main window (not yet shown) for the configured language. Its configuration
-// button opens a configuration window over `inventories` (this machine's when empty).
+// Builds the main window (not yet shown) for the configured language, with the
+// application style sheet set. The diagnostics card measures through `services`; the
+// configuration button opens a configuration window over `inventories` (this machine's
+// when empty).
 std::unique_ptr<QWidget> buildMainWindow(
-    const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
+    const kv::config::AppConfig& cfg, kv::logging::Logger& logger, const PanelServices& services,
     std::shared_ptr<kv::hwconfig::Inventories> inventories = nullptr);
 
 // Logs "app_start", builds and shows the main window and runs the event loop until the
 // last window is closed.
-void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger);
+void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
+         const PanelServices& services);
 
 }  // namespace kv::ui

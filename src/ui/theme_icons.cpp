@@ -1,11 +1,13 @@
 #include "ui/theme_icons.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyle>
+#include <optional>
 
 namespace kv::ui {
 
@@ -44,15 +46,51 @@ QIcon drawnConfirmIcon() {
     return QIcon(pixmap);
 }
 
+// An icon that looks the theme's icon up the first time it is drawn. The first look-up
+// reads the icon theme's index files, which would otherwise hold up the start of the
+// window by tens of milliseconds before anything is drawn.
+class ThemeIconEngine : public QIconEngine {
+  public:
+    ThemeIconEngine(QString name, QIcon (*fallback)())
+        : name_(std::move(name)), fallback_(fallback) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new ThemeIconEngine(name_, fallback_); }
+    QString key() const override { return QStringLiteral("KelvoraThemeIcon"); }
+    QString iconName() override { return name_; }
+    bool isNull() override { return false; }
+
+  private:
+    const QIcon& icon() {
+        if (!resolved_) {
+            resolved_ = QIcon::fromTheme(name_, fallback_());
+        }
+        return *resolved_;
+    }
+
+    QString name_;
+    QIcon (*fallback_)();
+    std::optional<QIcon> resolved_;
+};
+
 }  // namespace
 
 QIcon copyIcon() {
-    static const QIcon icon = QIcon::fromTheme("edit-copy", drawnCopyIcon());
+    static const QIcon icon(new ThemeIconEngine("edit-copy", drawnCopyIcon));
     return icon;
 }
 
 QIcon confirmIcon() {
-    static const QIcon icon = QIcon::fromTheme("dialog-ok", drawnConfirmIcon());
+    static const QIcon icon(new ThemeIconEngine("dialog-ok", drawnConfirmIcon));
     return icon;
 }
 

@@ -10,6 +10,16 @@ add_custom_command(
     DEPENDS "${_icon_ico}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
     COMMENT "Embedding the application icon")
 
+# The application style sheet, held the same way.
+set(_qss "${CMAKE_CURRENT_SOURCE_DIR}/kelvora.qss")
+set(_qss_cpp "${CMAKE_CURRENT_BINARY_DIR}/style_sheet_data.cpp")
+add_custom_command(
+    OUTPUT "${_qss_cpp}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${_qss} -DOUTPUT=${_qss_cpp} -DNAME=styleSheetData
+            -P "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+    DEPENDS "${_qss}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+    COMMENT "Embedding the application style sheet")
+
 kelvora_library(kv_ui
     SOURCES
         card.cpp
@@ -20,13 +30,19 @@ kelvora_library(kv_ui
         deviceinfo_panel.cpp
         support_panel.cpp
         diagnostics_panel.cpp
+        font_warm_up.cpp
+        form_grid.cpp
+        status_banner.cpp
+        status_indicator.cpp
+        style_sheet.cpp
         hwconfig_cards.cpp
         hwconfig_window.cpp
         ui_post.cpp
         icon_resource.cpp
         main_window.cpp
         "${_icon_cpp}"
-    LIBS Qt6::Widgets kv_catalog kv_config kv_hwconfig kv_logging kv_sysinfo)
+        "${_qss_cpp}"
+    LIBS Qt6::Widgets kv_catalog kv_config kv_diagnostics kv_hwconfig kv_logging kv_sysinfo)
 
 if(WIN32)
     target_compile_definitions(kv_ui PRIVATE KELVORA_OS_CAPTION_KEY="device_windows_key")

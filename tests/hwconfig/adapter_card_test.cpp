@@ -33,6 +33,16 @@ TEST(FormatAdapterSpeedTest, OneTextWhenBothAgreeElseTheKnownDirections) {
     }
 }
 
+// A tunnel that is up, without addresses: the rows every adapter card has.
+AdapterDetail tunnel() {
+    AdapterDetail a;
+    a.FriendlyName = "tun0";
+    a.Status = "Up";
+    a.InterfaceType = "Tunnel";
+    a.MTU = 1400;
+    return a;
+}
+
 AdapterDetail ethernet() {
     AdapterDetail a;
     a.FriendlyName = "Ethernet";
@@ -104,18 +114,6 @@ TEST(AdapterCardTest, DisconnectedAdapterShowsOnlyItsIdentityRows) {
                      "MTU: = 1500", "DHCP Enabled: = No"}));
 }
 
-// A connected tunnel adapter with nothing but its state, type and MTU. Kept out of line:
-// GCC 12 at -O3 takes the string members of a record filled inside the loop below for
-// uninitialized.
-[[gnu::noinline]] AdapterDetail bareTunnel() {
-    AdapterDetail a;
-    a.FriendlyName = "tun0";
-    a.Status = "Up";
-    a.InterfaceType = "Tunnel";
-    a.MTU = 1400;
-    return a;
-}
-
 TEST(AdapterCardTest, ConditionalRows) {
     const struct {
         const char* name;
@@ -148,7 +146,7 @@ TEST(AdapterCardTest, ConditionalRows) {
           "DNS Servers: = `fd00::53`"}},
     };
     for (const auto& c : cases) {
-        AdapterDetail a = bareTunnel();
+        AdapterDetail a = tunnel();
         c.change(a);
         EXPECT_EQ(cardLines(buildAdapterCard(a, "en")), c.want) << c.name;
     }

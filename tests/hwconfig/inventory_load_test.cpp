@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "fake_inventories.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace kv::hwconfig {
 namespace {
 
+using kv::testing::LogCapture;
 using testing::FakeAnswers;
 using testing::FakeInventories;
-using testing::LogCapture;
 using testing::sampleAnswers;
 
 TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_inventories.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace kv::hwconfig {
 namespace {

@@ -68,6 +68,9 @@ TEST(ValueTest, PlainTextForms) {
         {Value(-std::numeric_limits<double>::infinity()), "-Inf"},
         {Value(std::vector<std::string>{"a", "b"}), "[a b]"},
         {Value(std::vector<std::string>{}), "[]"},
+        {Value(RecordList{{{"alive", true}, {"address", "10.0.0.53"}}, {{"n", std::int64_t{-2}}}}),
+         "[{address:10.0.0.53 alive:true} {n:-2}]"},
+        {Value(RecordList{}), "[]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plainText(c.v), c.want);
@@ -175,6 +178,25 @@ TEST(JsonLineTest, Numbers) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatJsonLine(Record{{"n", c.v}}), std::string("{\"n\":") + c.want + "}");
+    }
+}
+
+TEST(JsonLineTest, ListOfRecordsWithSortedKeysAndEscapedTexts) {
+    const struct {
+        RecordList list;
+        const char* want;
+    } cases[] = {
+        {{}, "[]"},
+        {{{}}, "[{}]"},
+        {{{{"host", "a<b"}, {"success", false}}, {{"success", true}, {"host", "example.com"}}},
+         "[{\"host\":\"a\\u003cb\",\"success\":false},{\"host\":\"example.com\",\"success\":true}"
+         "]"},
+        {{{{"n", std::int64_t{7}}, {"bad", "\xff"}}}, "[{\"bad\":\"\xEF\xBF\xBD\",\"n\":7}]"},
+    };
+    for (const auto& c : cases) {
+        Record r{{"hosts", c.list}};
+        EXPECT_EQ(formatJsonLine(r), std::string("{\"hosts\":") + c.want + "}");
+        EXPECT_TRUE(nlohmann::json::accept(formatJsonLine(r)));
     }
 }
 

@@ -16,7 +16,8 @@
 
 #include "fake_inventories.h"
 #include "hwconfig/load_tasks.h"
-#include "log_capture.h"
+#include "panel_test_support.h"
+#include "support/log_capture.h"
 #include "ui/hwconfig_cards.h"
 #include "ui/icon_resource.h"
 #include "ui/main_window.h"
@@ -26,8 +27,8 @@ namespace {
 
 using kv::hwconfig::testing::FakeAnswers;
 using kv::hwconfig::testing::FakeInventories;
-using kv::hwconfig::testing::LogCapture;
 using kv::hwconfig::testing::sampleAnswers;
+using kv::testing::LogCapture;
 using namespace std::chrono_literals;
 
 QStringList labelTexts(const QWidget* root, const QString& name) {
@@ -52,6 +53,7 @@ class HwConfigWindowTest : public ::testing::Test {
             w->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(testing::finishBackgroundTasks(*network));
     }
 
     QWidget* open(const std::string& lang = "en") {
@@ -59,6 +61,8 @@ class HwConfigWindowTest : public ::testing::Test {
     }
 
     std::shared_ptr<FakeInventories> fake = std::make_shared<FakeInventories>();
+    // The main window's diagnostics card measures a network where everything fails at once.
+    std::shared_ptr<testing::FakeNetwork> network = testing::FakeNetwork::failing();
     LogCapture log;
 };
 
@@ -230,7 +234,8 @@ TEST_F(HwConfigWindowTest, CzechTexts) {
 }
 
 TEST_F(HwConfigWindowTest, MainWindowButtonOpensOneMoreWindowPerTap) {
-    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(), fake);
+    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(),
+                                      testing::fakeServices(network), fake);
     mainWindow->show();
     auto* button = mainWindow->findChild<QPushButton*>("hwconfigButton");
     ASSERT_NE(button, nullptr);
@@ -318,7 +323,8 @@ TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind)
 
 TEST_F(HwConfigWindowTest, EventLoopEndsWhenTheLastWindowClosesWhileLoading) {
     fake->hold();
-    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(), fake);
+    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(),
+                                      testing::fakeServices(network), fake);
     mainWindow->show();
     QTest::mouseClick(mainWindow->findChild<QPushButton*>("hwconfigButton"), Qt::LeftButton);
     QPointer<QWidget> config;

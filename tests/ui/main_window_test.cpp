@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "panel_test_support.h"
 #include "ui/icon_resource.h"
 #include "ui_test_support.h"
 
@@ -25,7 +26,8 @@ TEST(MainWindowTest, TitleButtonAndCardsFollowTheLanguage) {
         testing::FileLogger log;
         kv::config::AppConfig cfg;
         cfg.Language = c.configured;
-        auto window = buildMainWindow(cfg, log.logger());
+        auto fake = testing::FakeNetwork::failing();
+        auto window = buildMainWindow(cfg, log.logger(), testing::fakeServices(fake));
         EXPECT_EQ(window->windowTitle().toStdString(), "Kelvora");
         auto* button = window->findChild<QPushButton*>("hwconfigButton");
         ASSERT_NE(button, nullptr);
@@ -37,12 +39,16 @@ TEST(MainWindowTest, TitleButtonAndCardsFollowTheLanguage) {
         }
         EXPECT_EQ(titles.size(), 3);
         EXPECT_TRUE(titles.contains(QString::fromStdString(c.deviceTitle))) << c.configured;
+        window.reset();
+        EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
     }
 }
 
 TEST(MainWindowTest, SizeAndFortySixtySplit) {
     testing::FileLogger log;
-    auto window = buildMainWindow(kv::config::AppConfig{}, log.logger());
+    auto fake = testing::FakeNetwork::failing();
+    auto window =
+        buildMainWindow(kv::config::AppConfig{}, log.logger(), testing::fakeServices(fake));
     window->show();
     ASSERT_TRUE(testing::waitForExposed(*window));
     EXPECT_EQ(window->size(), QSize(kMainWindowWidth, kMainWindowHeight));
@@ -56,6 +62,8 @@ TEST(MainWindowTest, SizeAndFortySixtySplit) {
     // The divider can be moved by the user.
     split->setSizes({sizes[0] + sizes[1] - 300, 300});
     EXPECT_EQ(split->sizes()[1], 300);
+    window.reset();
+    EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
 }
 
 TEST(MainWindowTest, IconHasTheThreeSizes) {

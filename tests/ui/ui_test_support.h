@@ -41,9 +41,9 @@ class FileLogger {
     kv::logging::Logger& logger() { return *logger_; }
     bool ok() const { return logger_ != nullptr; }
 
-    // Lines written so far whose event is `event`.
+    // Lines written so far whose event is `event`. Every record reaches the file in one
+    // unbuffered write, so the file can be read while the logger stays open.
     std::vector<std::string> linesWithEvent(const std::string& event) {
-        logger_->Sync();
         std::ifstream in(path_);
         std::vector<std::string> found;
         for (std::string line; std::getline(in, line);) {

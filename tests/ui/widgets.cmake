@@ -5,21 +5,27 @@
 if(TARGET Qt6::Test)
     kelvora_test(ui_widgets_test
         SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
-                hwconfig_window_test.cpp
-        LIBS kv_ui kv_fake_inventories Qt6::Test)
+                diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
+        LIBS kv_ui kv_fake_network kv_fake_inventories Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
+
+    # The main window against a stand-in network, for soak runs, CPU measurements and
+    # screenshots (not a test of its own).
+    add_executable(panel_soak panel_soak.cpp)
+    target_link_libraries(panel_soak PRIVATE kv_ui kv_fake_network)
+    target_include_directories(panel_soak PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    kelvora_warnings(panel_soak)
+
+    # The configuration window over the stand-in inventories, for looking at every kind of
+    # card (not a test of its own).
+    add_executable(hwconfig_showcase hwconfig_showcase.cpp)
+    target_link_libraries(hwconfig_showcase PRIVATE kv_ui kv_fake_inventories)
+    kelvora_warnings(hwconfig_showcase)
 endif()
 
 # The main window and its look, without Qt Test: also in the Windows cross build.
 kelvora_test(ui_window_test
     SOURCES qt_test_main.cpp main_window_test.cpp window_look_test.cpp
-    LIBS kv_ui
+    LIBS kv_ui kv_fake_network
     WINE_DISPLAY)
 kelvora_qt_program(ui_window_test)
-
-# The configuration window over the stand-in inventories, for looking at every kind of
-# card (not a test of its own).
-add_executable(hwconfig_showcase hwconfig_showcase.cpp)
-target_link_libraries(hwconfig_showcase PRIVATE kv_ui kv_fake_inventories)
-kelvora_warnings(hwconfig_showcase)
-kelvora_qt_program(hwconfig_showcase)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/card.h"
+#include "panel_test_support.h"
 #include "ui/main_window.h"
 #include "ui_test_support.h"
 
@@ -59,7 +60,8 @@ TEST(WindowLookTest, ConfigurationButtonCaptionStandsOutFromItsFace) {
         testing::FileLogger log;
         kv::config::AppConfig cfg;
         cfg.Language = lang;
-        auto window = buildMainWindow(cfg, log.logger());
+        auto fake = testing::FakeNetwork::failing();
+        auto window = buildMainWindow(cfg, log.logger(), testing::fakeServices(fake));
         window->show();
         ASSERT_TRUE(testing::waitForExposed(*window));
         auto* button = window->findChild<QPushButton*>("hwconfigButton");
@@ -78,6 +80,8 @@ TEST(WindowLookTest, ConfigurationButtonCaptionStandsOutFromItsFace) {
         // The caption's letters cover a few hundred pixels; a caption drawn in nearly the
         // face's own colour leaves none.
         EXPECT_GT(captionPixels, 100) << lang << ": face " << QColor(face).name().toStdString();
+        window.reset();
+        EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A logger writing JSON lines into memory, for tests that read the configuration
-// window's records. Safe to log into from several threads.
+// A logger writing JSON lines into memory, for tests that read the records the panel or
+// the configuration window writes. Safe to log into from several threads.
 
 #include <memory>
 #include <mutex>
@@ -10,7 +10,7 @@
 
 #include "logging/logger.h"
 
-namespace kv::hwconfig::testing {
+namespace kv::testing {
 
 class LogCapture {
   public:
@@ -18,9 +18,11 @@ class LogCapture {
         kv::logging::Config cfg;
         cfg.Format = "json";
         cfg.Service = "kelvora";
-        logger_ = std::make_shared<kv::logging::Logger>(cfg, std::make_unique<MemorySink>(*this));
+        auto sink = std::make_unique<MemorySink>(*this);
+        logger_ = std::make_shared<kv::logging::Logger>(cfg, std::move(sink));
     }
     kv::logging::Logger& logger() { return *logger_; }
+    std::shared_ptr<kv::logging::Logger> shared() { return logger_; }
 
     // Every record written so far, parsed, in the order written.
     std::vector<nlohmann::json> records() const {
@@ -39,6 +41,25 @@ class LogCapture {
         }
         return names;
     }
+    // Lines of records whose event is `event`, in the order written.
+    std::vector<std::string> lines(const std::string& event) const {
+        std::lock_guard lock(mu_);
+        std::vector<std::string> found;
+        for (const std::string& line : lines_) {
+            if (line.find("\"event\":\"" + event + "\"") != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    // The records of `event`, parsed.
+    std::vector<nlohmann::json> records(const std::string& event) const {
+        std::vector<nlohmann::json> parsed;
+        for (const std::string& line : lines(event)) {
+            parsed.push_back(nlohmann::json::parse(line));
+        }
+        return parsed;
+    }
 
   private:
     class MemorySink final : public kv::logging::Sink {
@@ -46,10 +67,11 @@ class LogCapture {
         explicit MemorySink(LogCapture& owner) : owner_(owner) {}
         void write(std::string_view bytes) override {
             std::lock_guard lock(owner_.mu_);
-            if (!bytes.empty() && bytes.back() == '\n') {
-                bytes.remove_suffix(1);
+            std::string_view text = bytes;
+            if (!text.empty() && text.back() == '\n') {
+                text.remove_suffix(1);
             }
-            owner_.lines_.emplace_back(bytes);
+            owner_.lines_.emplace_back(text);
         }
         void close() override {}
 
@@ -62,4 +84,4 @@ class LogCapture {
     std::shared_ptr<kv::logging::Logger> logger_;
 };
 
-}  // namespace kv::hwconfig::testing
+}  // namespace kv::testing

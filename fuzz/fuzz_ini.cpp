@@ -1,0 +1,45 @@
+// Fuzzes the configuration file: the INI reader, the "%(name)s" replacement of every
+// value and the record built from the known sections.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "config/config.h"
+#include "config/config_ini.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv::config;
+    std::istringstream in(std::string(kv::fuzz::asText(data, size)));
+    kv::Result<IniFile> file = parseIni(in, "fuzz.ini");
+    if (!file) {
+        const kv::Error& e = file.error();
+        FUZZ_CHECK(e.code() == kIniErrorSyntax || e.code() == kIniErrorRead);
+        FUZZ_CHECK(e.text().starts_with("fuzz.ini: "));
+        return 0;
+    }
+    FUZZ_CHECK(file->sections().front()->name() == kIniDefaultSection);
+    for (const auto& section : file->sections()) {
+        FUZZ_CHECK(file->section(section->name()) == section.get());
+        for (const IniKey& key : section->keys()) {
+            FUZZ_CHECK(section->find(key.name) == &key);
+            const std::string value = file->resolve(*section, key);
+            // A value grows by its replacements up to a bound; without a reference it
+            // stays as written.
+            FUZZ_CHECK(value.size() <= std::max(kIniMaxExpandedBytes, key.value.size()));
+            FUZZ_CHECK(kv::fuzz::contains(key.value, "%(") || value == key.value);
+        }
+    }
+    const AppConfig config = fromIni(*file);
+    for (const SupportLink& link : config.Support.ExtraLinks) {
+        FUZZ_CHECK(!link.Label.empty() && !link.URL.empty());
+    }
+    for (const auto* list : {&config.Support.Phones, &config.DNS.TestHosts}) {
+        for (const std::string& item : *list) {
+            FUZZ_CHECK(!item.empty() && item.find(',') == std::string::npos);
+        }
+    }
+    return 0;
+}

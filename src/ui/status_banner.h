@@ -1,0 +1,34 @@
+#pragma once
+// The overall status banner at the top of the diagnostics panel: a coloured band with a
+// glyph and a bold message, grey while data is collected.
+
+#include <QFrame>
+#include <QLabel>
+
+#include "diagnostics/status_level.h"
+
+namespace kv::ui {
+
+class StatusBanner : public QFrame {
+  public:
+    explicit StatusBanner(const QString& message, QWidget* parent = nullptr);
+
+    // Paints the level's background, glyph and glyph colour and shows `message`.
+    void setStatus(kv::diagnostics::statusLevel level, const QString& message);
+
+    kv::diagnostics::statusLevel level() const { return level_; }
+    QColor background() const { return background_; }
+    QLabel* glyphLabel() const { return glyph_; }
+    QLabel* messageLabel() const { return message_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    kv::diagnostics::statusLevel level_ = kv::diagnostics::statusUnknown;
+    QColor background_;
+    QLabel* glyph_;
+    QLabel* message_;
+};
+
+}  // namespace kv::ui

@@ -1,0 +1,74 @@
+#include "ui/status_indicator.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <memory>
+
+namespace kv::ui {
+
+namespace {
+
+QColor toQColor(const kv::diagnostics::Rgba& c) {
+    return QColor(c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+StatusIndicator::StatusIndicator(QWidget* parent) : QWidget(parent) {
+    setObjectName("statusIndicator");
+    setFixedSize(sizeHint());
+    // The indicator paints its whole place itself (the style sheet gives it the card's
+    // white), so the pulse redraws only the glyphs and not the card behind them.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StyledBackground);
+    setLevel(kv::diagnostics::statusUnknown);
+}
+
+void StatusIndicator::setLevel(kv::diagnostics::statusLevel level) {
+    const kv::diagnostics::IndicatorLook look = kv::diagnostics::indicatorLook(level);
+    level_ = level;
+    glyph_ = QString::fromUtf8(look.glyph.data(), static_cast<qsizetype>(look.glyph.size()));
+    baseColor_ = toQColor(look.color);
+    color_ = baseColor_;
+    update();
+}
+
+void StatusIndicator::setAlpha(int alpha) {
+    QColor faded = baseColor_;
+    faded.setAlpha(alpha);
+    if (faded != color_) {
+        color_ = faded;
+        update();
+    }
+}
+
+void StatusIndicator::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont glyphFont = font();
+    glyphFont.setPixelSize(15);
+    glyphFont.setBold(true);
+    painter.setFont(glyphFont);
+    painter.setPen(color_);
+    painter.drawText(rect(), Qt::AlignCenter, glyph_);
+}
+
+QTimer* startPulseLoop(const QList<StatusIndicator*>& indicators, QObject* owner) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(kv::diagnostics::PulsePhase::kTickMillis);
+    auto phase = std::make_shared<kv::diagnostics::PulsePhase>();
+    QObject::connect(timer, &QTimer::timeout, owner, [indicators, phase] {
+        const int alpha = phase->nextAlpha();
+        for (StatusIndicator* indicator : indicators) {
+            indicator->setAlpha(alpha);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+}  // namespace kv::ui

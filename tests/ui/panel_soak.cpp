@@ -1,0 +1,129 @@
+// Runs the main window against a stand-in network for a while and reports the process's
+// memory and threads: for soak runs (the 10 s stand-in for ten minutes), CPU measurements
+// and screenshots without any network.
+//
+//   panel_soak [--network answering|failing|slow|mixed] [--lang en|cs] [--seconds N]
+//              [--report-every N] [--width W --height H]
+//
+// "mixed" answers Google in 20 ms, Cloudflare in 80 ms, Microsoft in 200 ms and the
+// gateway in 1 ms, for a domain-joined user with one test host that does not resolve.
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "diagnostics/background_tasks.h"
+#include "fake_network.h"
+#include "logging/logger.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kv::diagnostics::testing::FakeAnswers;
+using kv::diagnostics::testing::FakeNetwork;
+
+// A value of /proc/self/status ("VmRSS", "Threads"); -1 when unreadable.
+long statusValue(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+std::shared_ptr<FakeNetwork> makeNetwork(const std::string& kind) {
+    if (kind == "failing") {
+        return FakeNetwork::failing();
+    }
+    if (kind == "slow") {
+        return FakeNetwork::slow();
+    }
+    auto fake = FakeNetwork::answering();
+    if (kind == "mixed") {
+        fake->change([](FakeAnswers& a) {
+            a.identity = {"CORP\\alice.novakova", true, "corp.example.com", false};
+            a.pingTimes = {{"8.8.8.8", 20ms},
+                           {"1.1.1.1", 80ms},
+                           {"www.microsoft.com", 200ms},
+                           {"10.20.0.1", 1ms},
+                           {"10.20.0.10", 12ms}};
+            a.dnsServers = {{"10.20.0.53", false}, {"10.20.0.54", false}};
+            a.unresolvedHosts = {"intranet.example.com"};
+        });
+    }
+    return fake;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string network = "answering", lang = "en";
+    int seconds = 60, reportEvery = 60, width = 0, height = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--network") {
+            network = value;
+        } else if (name == "--lang") {
+            lang = value;
+        } else if (name == "--seconds") {
+            seconds = std::stoi(value);
+        } else if (name == "--report-every") {
+            reportEvery = std::stoi(value);
+        } else if (name == "--width") {
+            width = std::stoi(value);
+        } else if (name == "--height") {
+            height = std::stoi(value);
+        }
+    }
+
+    QApplication app(argc, argv);
+    kv::logging::Config cfg;
+    cfg.Level = kv::logging::LevelError;  // measurement runs write no log
+    struct NoSink final : kv::logging::Sink {
+        void write(std::string_view) override {}
+        void close() override {}
+    };
+    kv::logging::Logger logger(cfg, std::make_unique<NoSink>());
+
+    auto fake = makeNetwork(network);
+    FakeAnswers answers;
+    fake->change([&](const FakeAnswers& a) { answers = a; });
+    kv::ui::PanelServices services;
+    services.network = fake;
+    services.startup = kv::diagnostics::StartupFacts::known(answers.identity, answers.gateway);
+
+    kv::config::AppConfig appConfig;
+    appConfig.Language = lang;
+    appConfig.DNS.TestHosts = {"example.com", "intranet.example.com"};
+    std::unique_ptr<QWidget> window = kv::ui::buildMainWindow(appConfig, logger, services);
+    if (width > 0 && height > 0) {
+        window->resize(width, height);  // the window's minimum size still applies
+    }
+    window->show();
+
+    const auto started = std::chrono::steady_clock::now();
+    auto report = [&] {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::steady_clock::now() - started);
+        std::printf("t=%llds rss_kb=%ld threads=%ld calls_in_progress=%d\n",
+                    static_cast<long long>(elapsed.count()), statusValue("VmRSS"),
+                    statusValue("Threads"), fake->inCall());
+        std::fflush(stdout);
+    };
+    QTimer reporter;
+    QObject::connect(&reporter, &QTimer::timeout, report);
+    reporter.start(reportEvery * 1000);
+    QTimer::singleShot(seconds * 1000, window.get(), &QWidget::close);
+    report();
+    app.exec();
+    report();
+    window.reset();
+    fake->release();
+    return kv::diagnostics::waitForBackgroundTasks(10s) ? 0 : 1;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Panel services around a stand-in network for the widget tests, and the clean-up that
+// lets every background task finish before the test's logger goes away.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <ostream>
+
+#include "diagnostics/background_tasks.h"
+#include "fake_network.h"
+#include "ui/diagnostics_panel.h"
+
+// QString and QStringList in GoogleTest's messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace kv::ui::testing {
+
+using kv::diagnostics::testing::FakeAnswers;
+using kv::diagnostics::testing::FakeNetwork;
+
+// Services measuring with `fake`. The start-up facts are the fake's answers, known at
+// once, so that a slow fake does not hold up the panel's construction.
+inline PanelServices fakeServices(
+    const std::shared_ptr<FakeNetwork>& fake,
+    std::chrono::milliseconds tick = std::chrono::milliseconds(3000)) {
+    FakeAnswers answers;
+    fake->change([&](const FakeAnswers& a) { answers = a; });
+    PanelServices services;
+    services.network = fake;
+    services.startup = kv::diagnostics::StartupFacts::known(answers.identity, answers.gateway);
+    services.tickInterval = tick;
+    return services;
+}
+
+// Widgets of class T named `name` under `root`, in creation order. (The panel's own
+// widget classes carry no meta-object, so qobject_cast cannot tell them apart.)
+template <class T>
+QList<T*> widgetsNamed(const QObject* root, const QString& name) {
+    QList<T*> found;
+    for (QObject* child : root->findChildren<QObject*>(name)) {
+        if (auto* widget = dynamic_cast<T*>(child)) {
+            found.append(widget);
+        }
+    }
+    return found;
+}
+
+template <class T>
+T* widgetNamed(const QObject* root, const QString& name) {
+    const QList<T*> found = widgetsNamed<T>(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// Releases the fake's waits and waits for every background task; true when all ended.
+inline bool finishBackgroundTasks(FakeNetwork& fake) {
+    fake.release();
+    return kv::diagnostics::waitForBackgroundTasks(std::chrono::seconds(10));
+}
+
+}  // namespace kv::ui::testing
