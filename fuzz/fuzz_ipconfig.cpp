@@ -9,6 +9,7 @@
 #include "netdiag/line_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
     using namespace kv::netdiag;
     const auto [head, output] = kv::fuzz::splitFirstLine(kv::fuzz::asText(data, size));
     const IPAddress outbound = IPAddress::parse(head).value_or(IPAddress::v4(10, 0, 0, 15));

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "common/ip_address.h"
 #include "fuzz_check.h"
 #include "netdiag/dns_rules.h"
-#include "netdiag/ip_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
     using namespace kv::netdiag;
     const std::string_view text = kv::fuzz::asText(data, size);
     const std::vector<std::string> servers = parseResolvConfNameservers(text);

@@ -5,8 +5,15 @@
 namespace kv {
 
 std::string getEnv(std::string_view name) {
+    return lookupEnv(name).value_or(std::string());
+}
+
+std::optional<std::string> lookupEnv(std::string_view name) {
     const char* v = std::getenv(std::string(name).c_str());
-    return v == nullptr ? std::string() : std::string(v);
+    if (v == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(v);
 }
 
 void setEnv(std::string_view name, std::string_view value) {

@@ -9,15 +9,20 @@
 namespace kv {
 
 std::string getEnv(std::string_view name) {
+    return lookupEnv(name).value_or(std::string());
+}
+
+// An unset variable has no size at all; an empty one needs room for its terminator.
+std::optional<std::string> lookupEnv(std::string_view name) {
     const std::wstring wname = toWide(name);
     const DWORD need = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
     if (need == 0) {
-        return {};
+        return std::nullopt;
     }
     std::vector<wchar_t> buf(need);
     const DWORD got = GetEnvironmentVariableW(wname.c_str(), buf.data(), need);
-    if (got == 0 || got >= need) {
-        return {};
+    if (got >= need) {
+        return std::nullopt;
     }
     return fromWide(std::wstring_view(buf.data(), got));
 }

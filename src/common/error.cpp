@@ -13,6 +13,10 @@ Error Error::wrap(std::string_view format, Error cause) {
             text += format[i];
         }
     }
+    return withCause(std::move(text), std::move(cause));
+}
+
+Error Error::withCause(std::string text, Error cause) {
     Error e(std::move(text));
     e.cause_ = std::make_shared<const Error>(std::move(cause));
     return e;

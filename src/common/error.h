@@ -21,6 +21,9 @@ class Error {
     // Wraps `cause`: every "%w" in `format` is replaced by the cause's text.
     // Error::wrap("GetAdaptersAddresses: %w", cause).
     static Error wrap(std::string_view format, Error cause);
+    // An error whose text is exactly `text`, with `cause` kept behind it: for texts that
+    // hold outside words (a path, a tool's output), where a "%w" is not a placeholder.
+    static Error withCause(std::string text, Error cause);
 
     const std::string& text() const { return text_; }
     // A short machine-readable tag for errors callers test for (empty when none).

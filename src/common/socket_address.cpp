@@ -5,35 +5,30 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #endif
 
-#include <cstring>
+#include <cstdint>
+#include <span>
 
 namespace kv {
 
-std::optional<SocketAddress> decodeSocketAddress(const sockaddr* sa, std::size_t length) {
+std::optional<IPAddress> decodeSocketAddress(const sockaddr* sa, std::size_t length) {
     if (sa == nullptr) {
         return std::nullopt;
     }
-    SocketAddress out;
-    char text[INET6_ADDRSTRLEN] = {};
     if (sa->sa_family == AF_INET && length >= sizeof(sockaddr_in)) {
         const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
-        out.isV4 = true;
-        std::memcpy(out.bytes.data(), &in->sin_addr, 4);
-        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-    } else if (sa->sa_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
-        std::memcpy(out.bytes.data(), &in6->sin6_addr, 16);
-        inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
-    } else {
-        return std::nullopt;
+        return IPAddress::fromBytes(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&in->sin_addr), 4));
     }
-    out.text = text;
-    return out;
+    if (sa->sa_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
+        return IPAddress::fromBytes(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(&in6->sin6_addr), 16));
+    }
+    return std::nullopt;
 }
 
 }  // namespace kv

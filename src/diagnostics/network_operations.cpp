@@ -10,7 +10,7 @@ class SystemNetworkOperations final : public NetworkOperations {
     Result<kv::netdiag::OutboundInterfaceInfo> GetOutboundInterfaceInfo() override {
         return kv::netdiag::GetOutboundInterfaceInfo();
     }
-    Result<kv::netdiag::IPAddress> DefaultGatewayIP() override {
+    Result<kv::IPAddress> DefaultGatewayIP() override {
         return kv::netdiag::DefaultGatewayIP();
     }
     kv::netdiag::ConnectionInfo DetectConnectionType() override {

@@ -24,7 +24,7 @@ class NetworkOperations {
 
     virtual kv::sysinfo::IdentityInfo GetIdentityInfo() = 0;
     virtual Result<kv::netdiag::OutboundInterfaceInfo> GetOutboundInterfaceInfo() = 0;
-    virtual Result<kv::netdiag::IPAddress> DefaultGatewayIP() = 0;
+    virtual Result<kv::IPAddress> DefaultGatewayIP() = 0;
     virtual kv::netdiag::ConnectionInfo DetectConnectionType() = 0;
     virtual std::vector<kv::netdiag::DNSServer> ListDNSServers() = 0;
     virtual std::vector<kv::netdiag::DNSServer> CheckDNSServerAvailability(

@@ -32,7 +32,7 @@ PingTarget gatewayTarget(std::string_view address) {
     return {kv::ui::fillFormat("GW (%s)", {address}), std::string(address)};
 }
 
-std::optional<PingTarget> gatewayTargetOf(const Result<kv::netdiag::IPAddress>& gateway) {
+std::optional<PingTarget> gatewayTargetOf(const Result<kv::IPAddress>& gateway) {
     if (!gateway.ok() || gateway->empty()) {
         return std::nullopt;
     }
@@ -83,7 +83,7 @@ PingCycle runPingCycle(NetworkOperations& ops) {
     return cycle;
 }
 
-std::array<PingRowView, 4> initialPingRows(const Result<kv::netdiag::IPAddress>& gateway,
+std::array<PingRowView, 4> initialPingRows(const Result<kv::IPAddress>& gateway,
                                            std::string_view lang) {
     std::array<PingRowView, 4> rows;
     for (std::size_t i = 0; i < kInternetNames.size(); ++i) {

@@ -32,7 +32,7 @@ kv::netdiag::PingTarget gatewayTarget(std::string_view address);
 
 // The gateway target of a gateway look-up; none on an error or without an address.
 std::optional<kv::netdiag::PingTarget> gatewayTargetOf(
-    const Result<kv::netdiag::IPAddress>& gateway);
+    const Result<kv::IPAddress>& gateway);
 
 // Row scale: red on failure; green below 50 ms, yellow below 150 ms, red from 150 ms.
 statusLevel rowLevel(const kv::netdiag::PingResult& result);
@@ -66,7 +66,7 @@ struct PingRowView {
 
 // The rows before any cycle is shown: grey, "…", and the gateway row named after the
 // gateway found at construction or showing "not detected".
-std::array<PingRowView, 4> initialPingRows(const Result<kv::netdiag::IPAddress>& gateway,
+std::array<PingRowView, 4> initialPingRows(const Result<kv::IPAddress>& gateway,
                                            std::string_view lang);
 
 // The rows as a finished cycle shows them. Without a gateway the last row reads

@@ -15,7 +15,7 @@ std::shared_ptr<StartupFacts> StartupFacts::begin(std::shared_ptr<NetworkOperati
         facts->done_.notify_all();
     });
     facts->gatewayPending_ = tasks.start(TaskKind::Startup, [facts] {
-        Result<kv::netdiag::IPAddress> gateway = facts->ops_->DefaultGatewayIP();
+        Result<kv::IPAddress> gateway = facts->ops_->DefaultGatewayIP();
         std::lock_guard lock(facts->mu_);
         facts->gateway_ = std::move(gateway);
         facts->done_.notify_all();
@@ -24,7 +24,7 @@ std::shared_ptr<StartupFacts> StartupFacts::begin(std::shared_ptr<NetworkOperati
 }
 
 std::shared_ptr<StartupFacts> StartupFacts::known(kv::sysinfo::IdentityInfo identity,
-                                                  Result<kv::netdiag::IPAddress> gateway) {
+                                                  Result<kv::IPAddress> gateway) {
     auto facts = std::make_shared<StartupFacts>();
     facts->identity_ = std::move(identity);
     facts->gateway_ = std::move(gateway);
@@ -43,11 +43,11 @@ kv::sysinfo::IdentityInfo StartupFacts::identity() {
     return *identity_;
 }
 
-Result<kv::netdiag::IPAddress> StartupFacts::gateway() {
+Result<kv::IPAddress> StartupFacts::gateway() {
     std::unique_lock lock(mu_);
     if (!gateway_ && !gatewayPending_) {
         lock.unlock();
-        Result<kv::netdiag::IPAddress> gateway = ops_->DefaultGatewayIP();
+        Result<kv::IPAddress> gateway = ops_->DefaultGatewayIP();
         lock.lock();
         gateway_ = std::move(gateway);
     }

@@ -19,12 +19,12 @@ class StartupFacts {
     static std::shared_ptr<StartupFacts> begin(std::shared_ptr<NetworkOperations> ops);
     // Facts that are already known.
     static std::shared_ptr<StartupFacts> known(kv::sysinfo::IdentityInfo identity,
-                                               Result<kv::netdiag::IPAddress> gateway);
+                                               Result<kv::IPAddress> gateway);
 
     // Each waits for its look-up to finish (or runs it here when no thread could be
     // started) and returns the fact.
     kv::sysinfo::IdentityInfo identity();
-    Result<kv::netdiag::IPAddress> gateway();
+    Result<kv::IPAddress> gateway();
 
   private:
     std::shared_ptr<NetworkOperations> ops_;
@@ -33,7 +33,7 @@ class StartupFacts {
     bool identityPending_ = false;
     bool gatewayPending_ = false;
     std::optional<kv::sysinfo::IdentityInfo> identity_;
-    std::optional<Result<kv::netdiag::IPAddress>> gateway_;
+    std::optional<Result<kv::IPAddress>> gateway_;
 };
 
 }  // namespace kv::diagnostics

@@ -12,16 +12,6 @@ namespace {
 constexpr std::size_t cdpHeaderLength = 4;
 constexpr std::size_t cdpTlvHeaderLength = 4;
 
-// An IPv4 address as its IPv4-mapped IPv6 form.
-IPAddress mappedIPv4(std::span<const std::uint8_t> four) {
-    IPAddress a;
-    a.length = 16;
-    a.bytes[10] = 0xff;
-    a.bytes[11] = 0xff;
-    std::copy(four.begin(), four.end(), a.bytes.begin() + 12);
-    return a;
-}
-
 // The address list of an Addresses or Management Addresses TLV as the complete
 // decoding reads it: every entry must be there in full.
 bool decodeAddressListStrict(std::span<const std::uint8_t> v, std::vector<IPAddress>& out) {
@@ -35,7 +25,7 @@ bool decodeAddressListStrict(std::span<const std::uint8_t> v, std::vector<IPAddr
         const std::uint16_t addressLength = r.u16be();
         const auto address = r.bytes(addressLength);
         if (r.ok() && (addressLength == 4 || addressLength == 16)) {
-            out.push_back(IPAddress::from(address));
+            out.push_back(IPAddress::fromBytes(address));
         }
     }
     return r.ok();
@@ -74,92 +64,17 @@ std::optional<CDPPowerInfo> powerInfo(const std::vector<std::uint32_t>& availabl
     return p;
 }
 
-std::string formatIPv6(const std::array<std::uint8_t, 16>& b) {
-    std::uint16_t groups[8];
-    for (int i = 0; i < 8; ++i) {
-        groups[i] = static_cast<std::uint16_t>((b[2 * i] << 8) | b[2 * i + 1]);
-    }
-    // The longest run of at least two zero groups (the first of equal runs) becomes "::".
-    int bestStart = -1;
-    int bestLength = 1;
-    for (int i = 0; i < 8;) {
-        if (groups[i] != 0) {
-            ++i;
-            continue;
-        }
-        int j = i;
-        while (j < 8 && groups[j] == 0) {
-            ++j;
-        }
-        if (j - i > bestLength) {
-            bestStart = i;
-            bestLength = j - i;
-        }
-        i = j;
-    }
-    std::string out;
-    char buf[8];
-    for (int i = 0; i < 8; ++i) {
-        if (i == bestStart) {
-            out += "::";
-            i += bestLength - 1;
-            continue;
-        }
-        if (!out.empty() && out.back() != ':') {
-            out.push_back(':');
-        }
-        std::snprintf(buf, sizeof buf, "%x", groups[i]);
-        out += buf;
-    }
-    return out;
-}
-
 }  // namespace
-
-IPAddress IPAddress::from(std::span<const std::uint8_t> b) {
-    IPAddress a;
-    a.length = static_cast<std::uint8_t>(std::min<std::size_t>(b.size(), a.bytes.size()));
-    std::copy_n(b.begin(), a.length, a.bytes.begin());
-    return a;
-}
-
-bool isIPv4(const IPAddress& a) {
-    if (a.length == 4) {
-        return true;
-    }
-    if (a.length != 16) {
-        return false;
-    }
-    for (int i = 0; i < 10; ++i) {
-        if (a.bytes[i] != 0) {
-            return false;
-        }
-    }
-    return a.bytes[10] == 0xff && a.bytes[11] == 0xff;
-}
-
-std::string formatIP(const IPAddress& a) {
-    if (isIPv4(a)) {
-        const std::uint8_t* p = a.bytes.data() + (a.length == 16 ? 12 : 0);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", p[0], p[1], p[2], p[3]);
-        return buf;
-    }
-    if (a.length == 16) {
-        return formatIPv6(a.bytes);
-    }
-    return {};
-}
 
 std::string chooseCDPAddress(std::span<const IPAddress> list) {
     for (const IPAddress& a : list) {
-        if (isIPv4(a)) {
-            return formatIP(a);
+        if (a.is4()) {
+            return a.toString();
         }
     }
     for (const IPAddress& a : list) {
-        if (a.length == 16) {
-            return formatIP(a);
+        if (!a.empty()) {
+            return a.toString();
         }
     }
     return {};
@@ -309,10 +224,10 @@ kv::Result<std::vector<IPAddress>> decodeCDPAddresses(std::span<const std::uint8
             break;
         }
         const auto address = entry.subspan(p + 4, a);
-        if ((protocolType == 1 && p == 1 && a == 4) || (protocolType == 2 && p >= 3 && a == 4)) {
-            out.push_back(mappedIPv4(address));
-        } else if (a == 16) {
-            out.push_back(IPAddress::from(address));
+        const bool ipv4 =
+            (protocolType == 1 && p == 1 && a == 4) || (protocolType == 2 && p >= 3 && a == 4);
+        if (ipv4 || a == 16) {
+            out.push_back(IPAddress::fromBytes(address));  // IPv4 is held in its mapped form
         }
         r.skip(p + 4 + a);
         --count;

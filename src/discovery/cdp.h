@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/ip_address.h"
 #include "discovery/discovery.h"
 
 namespace kv::discovery {
@@ -31,21 +32,9 @@ inline constexpr std::uint16_t PowerAvailable = 0x001a;
 inline constexpr std::uint16_t SparePairPoE = 0x001f;
 }  // namespace cdptlv
 
-// An IPv4 (4 octets) or IPv6 (16 octets) address.
-struct IPAddress {
-    std::array<std::uint8_t, 16> bytes{};
-    std::uint8_t length = 0;
-    std::span<const std::uint8_t> view() const { return {bytes.data(), length}; }
-    static IPAddress from(std::span<const std::uint8_t> b);
-    bool operator==(const IPAddress&) const = default;
-};
-
-// True for 4 octets and for the IPv4-mapped form ::ffff:a.b.c.d.
-bool isIPv4(const IPAddress& a);
-// Dotted decimal for IPv4 (also mapped), RFC 5952 compressed text for IPv6.
-std::string formatIP(const IPAddress& a);
-// The address rule: the first IPv4 address, else the first other one; empty for none.
-std::string chooseCDPAddress(std::span<const IPAddress> list);
+// The address rule: the first IPv4 address (also in its IPv4-mapped form) in dotted
+// decimal, else the first other one in RFC 5952 text; empty for none.
+std::string chooseCDPAddress(std::span<const kv::IPAddress> list);
 
 // One CDP TLV: type and value (after the 4-octet header).
 struct CdpTlv {

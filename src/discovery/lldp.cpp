@@ -1,9 +1,9 @@
 #include "discovery/lldp.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/byte_reader.h"
+#include "common/ip_address.h"
 
 namespace kv::discovery {
 
@@ -161,26 +161,6 @@ IEEE8023Values decodeIEEE8023(const std::vector<LldpOrgTlv>& orgTlvs) {
         if (!r.ok()) {
             return out;
         }
-    }
-    return out;
-}
-
-std::string formatMgmtIPv4(std::span<const std::uint8_t> a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
-    return buf;
-}
-
-std::string formatMgmtIPv6(std::span<const std::uint8_t> a) {
-    std::string out;
-    out.reserve(39);
-    static constexpr char hex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (i > 0 && i % 2 == 0) {
-            out.push_back(':');
-        }
-        out.push_back(hex[a[i] >> 4]);
-        out.push_back(hex[a[i] & 0x0f]);
     }
     return out;
 }
@@ -372,10 +352,12 @@ LLDPData collectLLDPData(const LldpInfo& info,
 
     const MgmtAddress m = preferredMgmtAddress(rawLLDP, info);
     if (!m.address.empty()) {
-        if (m.subtype == mgmtSubtypeIPv4 && m.address.size() >= 4) {
-            d.ManagementAddress = formatMgmtIPv4(m.address);
-        } else if (m.subtype == mgmtSubtypeIPv6 && m.address.size() >= 16) {
-            d.ManagementAddress = formatMgmtIPv6(m.address);
+        // IPv4 in dotted decimal; IPv6 written out in full, every group with four digits.
+        const std::span<const std::uint8_t> octets(m.address);
+        if (m.subtype == mgmtSubtypeIPv4 && octets.size() >= 4) {
+            d.ManagementAddress = IPAddress::fromBytes(octets.first(4)).toString();
+        } else if (m.subtype == mgmtSubtypeIPv6 && octets.size() >= 16) {
+            d.ManagementAddress = IPAddress::fromBytes(octets.first(16)).fullText();
         }
         if (!m.oid.empty()) {
             d.MgmtOID = m.oid;

@@ -101,7 +101,7 @@ void pingSection(std::string& out, kv::diagnostics::NetworkOperations& network) 
                    ? fillFormat("%s: OK (avg %d ms)\r\n", {target.Name, milliseconds(ping)})
                    : fillFormat("%s: FAIL\r\n", {target.Name});
     }
-    Result<kv::netdiag::IPAddress> gateway = network.DefaultGatewayIP();
+    Result<kv::IPAddress> gateway = network.DefaultGatewayIP();
     if (gateway && !gateway->empty()) {
         const std::string address = gateway->toString();
         PingResult ping = network.PingOnce(PingTarget{"Gateway", address});

@@ -2,13 +2,28 @@
 
 #include <limits>
 
+#include "common/text.h"
+
 namespace jackprobe {
 
-kv::Error wrapError(std::string_view before, kv::Error cause, std::string_view after) {
-    if (before.find("%w") == std::string_view::npos && after.find("%w") == std::string_view::npos) {
-        return kv::Error::wrap(std::string(before) + "%w" + std::string(after), std::move(cause));
-    }
-    return kv::Error(std::string(before) + cause.text() + std::string(after));
+kv::platform::ToolRun runCaptureTool(const std::string& dir, const std::string& name,
+                                     const std::vector<std::string>& args) {
+    kv::platform::ProcessOptions options;
+    options.stderrMode = kv::platform::StderrMode::Merge;
+    options.workingDirectory = dir;
+    options.timeLimit = kCaptureToolTimeLimit;
+    return kv::platform::runTool(name, args, options);
+}
+
+std::string toolOutput(const kv::platform::ToolRun& run) {
+    return std::string(kv::trimSpace(run.output.out));
+}
+
+kv::Error toolFailure(std::string_view what, const kv::platform::ToolRun& run) {
+    const kv::Error& cause = run.failure ? *run.failure : kv::Error("no failure");
+    std::string text =
+        std::string(what) + ": " + cause.text() + " (output: " + toolOutput(run) + ")";
+    return kv::Error::withCause(std::move(text), cause);
 }
 
 Duration captureTime(Duration requested) {

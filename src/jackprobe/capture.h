@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "discovery/discovery.h"
 #include "jackprobe/duration.h"
+#include "platform/tool.h"
 
 namespace jackprobe {
 
@@ -61,9 +63,22 @@ inline constexpr std::string_view kCapturePermissionCode = "capture_permission";
 // the failure was not about rights or the platform has nothing to add.
 std::string captureFailureHint(const kv::Error& error);
 
-// The error "<before><cause's text><after>" with `cause` kept behind it (texts that hold
-// "%w" themselves, such as a tool's output, are taken as they are).
-kv::Error wrapError(std::string_view before, kv::Error cause, std::string_view after = {});
+// How long one packet monitor command may run. The filter, list, start and stop commands
+// answer at once and the conversion of a trace of a few minutes of filtered multicast
+// frames takes seconds; a command that hangs ends the run with an error instead of
+// holding the technician's console for ever.
+inline constexpr std::chrono::milliseconds kCaptureToolTimeLimit = std::chrono::minutes(2);
+
+// Runs a capture tool (found through the search path) in `dir`, the current folder when
+// empty, with standard error and standard output together, under kCaptureToolTimeLimit.
+kv::platform::ToolRun runCaptureTool(const std::string& dir, const std::string& name,
+                                     const std::vector<std::string>& args);
+
+// What the tool printed, trimmed.
+std::string toolOutput(const kv::platform::ToolRun& run);
+
+// "<what>: <failure> (output: <output>)" for a failed run, with its failure kept behind it.
+kv::Error toolFailure(std::string_view what, const kv::platform::ToolRun& run);
 
 // The requested time plus captureMargin (held at the largest duration instead of
 // running over).

@@ -5,10 +5,6 @@
 
 #include "jackprobe/capture_linux.h"
 
-#include <ifaddrs.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
-#include <net/if_arp.h>
 #include <pcap/pcap.h>
 #include <poll.h>
 #include <unistd.h>
@@ -27,6 +23,7 @@
 #include "jackprobe/interrupt.h"
 #include "jackprobe/interrupt_linux.h"
 #include "jackprobe/outbound_interface.h"
+#include "platform/interfaces.h"
 
 namespace jackprobe {
 
@@ -200,24 +197,19 @@ std::string pcapFilterExpression() {
 
 std::vector<std::string> ethernetInterfaceNames() {
     std::vector<std::string> names;
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) {
+    auto interfaces = kv::platform::listNetworkInterfaces();
+    if (!interfaces) {
         return names;
     }
-    for (const ifaddrs* ifa = list; ifa != nullptr; ifa = ifa->ifa_next) {
-        if (ifa->ifa_addr == nullptr || ifa->ifa_addr->sa_family != AF_PACKET) {
-            continue;
-        }
-        const auto* ll = reinterpret_cast<const sockaddr_ll*>(ifa->ifa_addr);
-        if ((ifa->ifa_flags & IFF_UP) == 0 || (ifa->ifa_flags & IFF_LOOPBACK) != 0 ||
-            ll->sll_hatype != ARPHRD_ETHER) {
-            continue;
-        }
-        if (std::find(names.begin(), names.end(), ifa->ifa_name) == names.end()) {
-            names.emplace_back(ifa->ifa_name);
+    for (const kv::platform::NetworkInterface& iface : *interfaces) {
+        // Switched on (a link still coming up counts), with Ethernet framing: wired and
+        // wireless links, not tunnels.
+        if (iface.enabled && !iface.loopback &&
+            (iface.ifType == kv::platform::kIfTypeEthernet ||
+             iface.ifType == kv::platform::kIfTypeWiFi)) {
+            names.push_back(iface.name);
         }
     }
-    ::freeifaddrs(list);
     return names;
 }
 

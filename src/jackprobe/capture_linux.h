@@ -9,8 +9,9 @@ namespace jackprobe {
 // The capture filter: frames sent to one of cdpLLDPFilterMACs.
 std::string pcapFilterExpression();
 
-// The interfaces that are up, not loopback and Ethernet, in the system's order: where
-// the capture runs when the outbound interface is not known.
+// The interfaces that are switched on and carry Ethernet frames (wired or wireless, not loopback
+// or tunnels), in the system's order: where the capture runs when the outbound
+// interface is not known.
 std::vector<std::string> ethernetInterfaceNames();
 
 }  // namespace jackprobe

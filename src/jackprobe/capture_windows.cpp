@@ -12,7 +12,6 @@
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/pktmon.h"
 #include "jackprobe/pktmon_list.h"
-#include "jackprobe/run_command.h"
 
 namespace jackprobe {
 namespace {
@@ -24,9 +23,9 @@ void write(std::FILE* f, const std::string& text) {
 // Runs pktmon in `dir`; a failure becomes "<what>: <cause> (output: <output>)".
 kv::Status pktmon(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& what) {
-    CommandOutput r = runCmd(dir, "pktmon", args);
-    if (r.error) {
-        return wrapError(what + ": ", *r.error, " (output: " + r.output + ")");
+    kv::platform::ToolRun r = runCaptureTool(dir, "pktmon", args);
+    if (!r.ok()) {
+        return toolFailure(what, r);
     }
     return {};
 }
@@ -163,14 +162,15 @@ kv::Result<std::string> pktmonOutboundComponentID() {
 }
 
 kv::Result<std::string> componentIDForInterfaceName(const std::string& ifName) {
-    CommandOutput r = runCmd("", "pktmon", {"list"});
-    if (r.error) {
-        return *r.error;
+    kv::platform::ToolRun r = runCaptureTool("", "pktmon", {"list"});
+    if (!r.ok()) {
+        return *r.failure;
     }
-    if (r.output.empty()) {
+    const std::string output = toolOutput(r);
+    if (output.empty()) {
         return std::string();
     }
-    return componentIDFromPktmonList(r.output, ifName);
+    return componentIDFromPktmonList(output, ifName);
 }
 
 }  // namespace jackprobe

@@ -10,7 +10,7 @@
 
 namespace jackprobe {
 
-// The names in the system's order (platform).
+// The names in the order of the system's interface table; none when it cannot be read.
 std::vector<std::string> interfaceNames();
 
 // Success when `name` is one of `names`; otherwise the error

@@ -5,12 +5,14 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "common/windows_text.h"
 #include "jackprobe/outbound_interface.h"
 #include "jackprobe/pktmon.h"
-#include "jackprobe/winsock_windows.h"
+#include "platform/winsock_windows.h"
 
 namespace jackprobe {
 namespace {
@@ -45,20 +47,6 @@ class rawSockCloser final : public Closer {
     SOCKET sock;
 };
 
-// The IPv4 octets of an IPv4 or IPv4-mapped address.
-bool ipv4Of(const LocalAddress& ip, in_addr& out) {
-    if (ip.isV4) {
-        std::memcpy(&out, ip.bytes.data(), 4);
-        return true;
-    }
-    static constexpr unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    if (std::memcmp(ip.bytes.data(), mapped, sizeof mapped) != 0) {
-        return false;
-    }
-    std::memcpy(&out, ip.bytes.data() + 12, 4);
-    return true;
-}
-
 }  // namespace
 
 kv::Result<std::unique_ptr<Closer>> enableNICPromiscMode() {
@@ -66,11 +54,15 @@ kv::Result<std::unique_ptr<Closer>> enableNICPromiscMode() {
     if (!ip) {
         return kv::Error::wrap("outbound IP: %w", ip.error());
     }
-    in_addr v4{};
-    if (!ipv4Of(*ip, v4)) {
-        return kv::Error("not IPv4: " + ip->text);
+    if (!ip->is4()) {
+        return kv::Error("not IPv4: " + ip->toString());
     }
-    ensureWinsock();
+    in_addr v4{};
+    const std::array<std::uint8_t, 4> octets = ip->v4Bytes();
+    std::memcpy(&v4, octets.data(), octets.size());
+    if (kv::Status started = kv::platform::startWinsock(); !started) {
+        return kv::Error::wrap("raw socket: %w", started.error());
+    }
     const SOCKET sock = ::socket(AF_INET, SOCK_RAW, 0);
     if (sock == INVALID_SOCKET) {
         return kv::Error::wrap("raw socket: %w", socketError(WSAGetLastError()));
@@ -84,7 +76,7 @@ kv::Result<std::unique_ptr<Closer>> enableNICPromiscMode() {
     if (::bind(sock, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         const int e = WSAGetLastError();
         (void)holder->Close();
-        return kv::Error::wrap("bind " + ip->text + ": %w", socketError(e));
+        return kv::Error::wrap("bind " + ip->toString() + ": %w", socketError(e));
     }
     DWORD value = rcvAllOn;
     DWORD returned = 0;

@@ -213,12 +213,12 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         // 7. The text dump of the trace, kept beside it.
         std::error_code ec;
         if (o.keepTraces && fs::exists(joinPath(dir, kEtlFileName), ec)) {
-            const CommandOutput dump = env.runCommand(dir, "pktmon",
-                                                      {"etl2txt", joinPath(dir, kEtlFileName), "-o",
-                                                       std::string(kEtlTextFileName), "--hex"});
-            if (dump.error) {
-                write(err, "Note: pktmon etl2txt failed: " + dump.error->text() +
-                               " (output: " + dump.output + ")\n");
+            const kv::platform::ToolRun dump =
+                env.runCommand(dir, "pktmon",
+                               {"etl2txt", joinPath(dir, kEtlFileName), "-o",
+                                std::string(kEtlTextFileName), "--hex"});
+            if (!dump.ok()) {
+                write(err, "Note: " + toolFailure("pktmon etl2txt failed", dump).text() + "\n");
             } else {
                 write(err, "ETL text dump: " + joinPath(dir, kEtlTextFileName) +
                                " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in "

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "jackprobe/capture.h"
-#include "jackprobe/run_command.h"
+#include "platform/tool.h"
 
 namespace jackprobe {
 
-using CommandRunner = std::function<CommandOutput(const std::string& dir, const std::string& name,
-                                                  const std::vector<std::string>& args)>;
+using CommandRunner = std::function<kv::platform::ToolRun(
+    const std::string& dir, const std::string& name, const std::vector<std::string>& args)>;
 
 // What a run reads and writes, so that a test can run it in-process.
 struct RunEnvironment {
@@ -21,7 +21,7 @@ struct RunEnvironment {
     std::FILE* err = stderr;
     std::FILE* in = stdin;
     CaptureFunction capture = runCapture;
-    CommandRunner runCommand = runCmd;  // the text dump of the trace
+    CommandRunner runCommand = runCaptureTool;  // the text dump of the trace
 };
 
 // Runs with the arguments after the program name and returns the exit status:

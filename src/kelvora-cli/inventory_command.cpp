@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "kelvora-cli/command.h"
+#include "netdiag/adapter_record.h"
+#include "netdiag/adapters.h"
 #include "sysinfo/cpu.h"
 #include "sysinfo/inventory_record.h"
 #include "sysinfo/memory.h"
@@ -43,7 +45,7 @@ int runInventoryCommand(const std::vector<std::string>& args, CommandContext& co
         sysinfo::recordFields(sysinfo::GetMemoryInfo(), sysinfo::memoryRecordFields);
     inventory["storage"] = sysinfo::recordFields(sysinfo::GetStorageInfo(), storageFields);
     inventory["adapters"] =
-        sysinfo::errorRecordFields(Error("the adapter inventory is not available in this version"));
+        sysinfo::recordFields(netdiag::GetAllAdaptersDetail(), netdiag::adapterInventoryFields);
     context.out << inventory.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     context.out.flush();
     return context.out ? kExitOk : kExitFailure;

@@ -7,13 +7,10 @@ namespace kv::logging {
 
 namespace {
 
-// prefix + ": " + the cause's text, keeping the cause. A "%w" inside the prefix (from an
-// odd path) would be taken for the cause's place, so such a prefix keeps only the text.
+// prefix + ": " + the cause's text, keeping the cause; a "%w" in the path stays text.
 kv::Error wrapWithPrefix(const std::string& prefix, kv::Error cause) {
-    if (prefix.find("%w") != std::string::npos) {
-        return kv::Error(prefix + ": " + cause.text());
-    }
-    return kv::Error::wrap(prefix + ": %w", std::move(cause));
+    std::string text = prefix + ": " + cause.text();
+    return kv::Error::withCause(std::move(text), std::move(cause));
 }
 
 }  // namespace

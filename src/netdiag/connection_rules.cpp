@@ -42,13 +42,28 @@ InterfaceKind kindFromName(std::string_view name) {
     return InterfaceKind::Other;
 }
 
-ConnectionChoice chooseConnection(const std::vector<NetInterface>& interfaces) {
-    const NetInterface* wifi = nullptr;
-    for (const NetInterface& iface : interfaces) {
+InterfaceKind kindFromIfType(std::uint32_t ifType) {
+    switch (ifType) {
+        case platform::kIfTypeWiFi:
+            return InterfaceKind::WiFi;
+        case platform::kIfTypePPP:
+        case platform::kIfTypeTunnel:
+            return InterfaceKind::DialupVPN;
+        case platform::kIfTypeEthernet:
+            return InterfaceKind::Wired;
+        default:
+            return InterfaceKind::Other;
+    }
+}
+
+ConnectionChoice chooseConnection(const std::vector<platform::NetworkInterface>& interfaces,
+                                  InterfaceKind (*kindOf)(const platform::NetworkInterface&)) {
+    const platform::NetworkInterface* wifi = nullptr;
+    for (const platform::NetworkInterface& iface : interfaces) {
         if (!iface.up || iface.loopback) {
             continue;
         }
-        switch (iface.kind) {
+        switch (kindOf(iface)) {
             case InterfaceKind::WiFi:
                 wifi = &iface;
                 break;
@@ -97,22 +112,6 @@ ConnectionInfo connectionFromChoice(
             break;
     }
     return info;
-}
-
-InterfaceKind kindFromSysfs(const SysfsLinkFacts& facts) {
-    constexpr int kEther = 1;     // ARPHRD_ETHER
-    constexpr int kPPP = 512;     // ARPHRD_PPP
-    constexpr int kNone = 65534;  // ARPHRD_NONE: tun and WireGuard devices
-    if (facts.wireless) {
-        return InterfaceKind::WiFi;
-    }
-    if (facts.tunFlags || facts.type == kPPP || facts.type == kNone) {
-        return InterfaceKind::DialupVPN;
-    }
-    if (facts.type == kEther) {
-        return InterfaceKind::Wired;
-    }
-    return InterfaceKind::Other;
 }
 
 std::string linkSpeedFromSysfs(std::string_view speedText) {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ip_address.h"
 #include "netdiag/dc.h"
 #include "netdiag/dc_rules.h"
-#include "netdiag/ip_address.h"
 #include "netdiag/srv_answer.h"
 
 namespace kv::netdiag {

@@ -19,17 +19,9 @@ Error emptyDomainError() {
 }
 
 Error nltestFailure(Error cause, std::string_view stderrText) {
-    // Error::wrap reads "%w" in its format as the cause's place; a "%w" inside the
-    // standard error text is written as "% w" so that it stays text.
-    std::string format = "nltest failed: %w (stderr: ";
-    for (std::size_t i = 0; i < stderrText.size(); ++i) {
-        format += stderrText[i];
-        if (stderrText[i] == '%' && i + 1 < stderrText.size() && stderrText[i + 1] == 'w') {
-            format += ' ';
-        }
-    }
-    format += ')';
-    return Error::wrap(format, std::move(cause));
+    std::string text =
+        "nltest failed: " + cause.text() + " (stderr: " + std::string(stderrText) + ")";
+    return Error::withCause(std::move(text), std::move(cause));
 }
 
 bool looksIPv4(std::string_view text) {

@@ -1,7 +1,7 @@
 #include "netdiag/dc.h"
 #include "netdiag/dc_rules.h"
-#include "netdiag/tool_run.h"
-#include "platform/process.h"
+#include "netdiag/tool_limits.h"
+#include "platform/tool.h"
 
 namespace kv::netdiag {
 
@@ -11,11 +11,13 @@ namespace {
 Result<std::string> runNltest(std::string_view domain) {
     platform::ProcessOptions options;
     options.stderrMode = platform::StderrMode::Separate;
-    auto run = platform::runProcess("nltest", {"/dsgetdc:" + std::string(domain)}, options);
-    if (Status failed = toolFailure(run); !failed) {
-        return nltestFailure(failed.error(), run ? std::string_view(run->err) : "");
+    options.timeLimit = kNltestTimeLimit;
+    platform::ToolRun run =
+        platform::runTool("nltest", {"/dsgetdc:" + std::string(domain)}, options);
+    if (!run.ok()) {
+        return nltestFailure(*run.failure, run.output.err);
     }
-    return std::move(run->out);
+    return std::move(run.output.out);
 }
 
 }  // namespace

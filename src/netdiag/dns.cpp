@@ -1,7 +1,7 @@
 #include "netdiag/dns.h"
 
 #include "netdiag/dns_rules.h"
-#include "netdiag/sockets.h"
+#include "platform/sockets.h"
 
 namespace kv::netdiag {
 
@@ -9,7 +9,7 @@ std::vector<DNSServer> CheckDNSServerAvailability(const std::vector<DNSServer>& 
     std::vector<DNSServer> checked = servers;
     for (DNSServer& server : checked) {
         Result<HostPort> endpoint = splitHostPort(dnsServerEndpoint(server.Address));
-        server.Alive = endpoint.ok() && udpConnect(endpoint->host, endpoint->port).ok();
+        server.Alive = endpoint.ok() && platform::udpConnect(endpoint->host, endpoint->port).ok();
     }
     return checked;
 }
@@ -20,7 +20,7 @@ std::vector<DNSHostCheck> CheckDNSHosts(const std::vector<std::string>& hosts) {
         if (host.empty()) {
             continue;
         }
-        checks.push_back({host, resolveHost(host).ok()});
+        checks.push_back({host, platform::resolveHost(host).ok()});
     }
     return checks;
 }

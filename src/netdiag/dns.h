@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "netdiag/dns_records.h"
+
 namespace kv::netdiag {
-
-struct DNSServer {
-    std::string Address;  // as configured: an IPv4 or IPv6 address literal
-    bool Alive = false;
-};
-
-struct DNSHostCheck {
-    std::string Host;
-    bool Success = false;
-};
 
 // Configured servers in order, each once, all with Alive false. A failed query gives an
 // empty list.

@@ -2,10 +2,10 @@
 // a local stub resolver (systemd-resolved's 127.0.0.53), the servers it forwards to are
 // read from the resolver's own file.
 
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "common/small_file.h"
 #include "netdiag/dns.h"
 #include "netdiag/dns_rules.h"
 
@@ -15,30 +15,16 @@ namespace {
 
 constexpr std::size_t kMaxResolvConf = 1024 * 1024;
 
-std::optional<std::string> readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text(kMaxResolvConf, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
-}
-
 }  // namespace
 
 std::vector<DNSServer> ListDNSServers() {
-    std::optional<std::string> conf = readFile("/etc/resolv.conf");
+    std::optional<std::string> conf = readSmallFile("/etc/resolv.conf", kMaxResolvConf);
     if (!conf) {
         return {};
     }
     std::vector<std::string> addresses = parseResolvConfNameservers(*conf);
     if (onlyLocalStubs(addresses)) {
-        if (auto upstream = readFile("/run/systemd/resolve/resolv.conf")) {
+        if (auto upstream = readSmallFile("/run/systemd/resolve/resolv.conf", kMaxResolvConf)) {
             std::vector<std::string> forwarded = parseResolvConfNameservers(*upstream);
             if (!forwarded.empty()) {
                 addresses = std::move(forwarded);

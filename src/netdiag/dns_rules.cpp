@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/ip_address.h"
 #include "common/text.h"
-#include "netdiag/ip_address.h"
 #include "netdiag/line_scan.h"
 
 namespace kv::netdiag {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "netdiag/dns.h"
+#include "netdiag/dns_records.h"
 #include "platform/wmi_rows.h"
 
 namespace kv::netdiag {

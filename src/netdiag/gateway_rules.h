@@ -1,6 +1,6 @@
 #pragma once
-// The default gateway: from the adapter table (Windows), from `ipconfig` output (Windows
-// fallback) and from /proc/net/route (Linux).
+// The default gateway: from the interface table (both platforms), and from `ipconfig`
+// output (the Windows fallback).
 
 #include <functional>
 #include <string>
@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "netdiag/ip_address.h"
+#include "common/ip_address.h"
+#include "platform/network_interface.h"
 
 namespace kv::netdiag {
 
@@ -19,38 +20,22 @@ inline constexpr std::string_view kGatewayNotFound = "default_gateway_not_found"
 Error adapterHasNoGateway();
 Error defaultGatewayNotFound();
 
-// An adapter of the system's table: its unicast addresses and gateways in order.
-struct AdapterAddresses {
-    std::vector<IPAddress> unicast;
-    std::vector<IPAddress> gateways;
-};
+// The first IPv4 gateway of the interface holding `outbound` (platform::interfaceHolding):
+// "default gateway not found" when none holds it, "adapter has no gateway" when it has
+// no IPv4 gateway.
+Result<IPAddress> gatewayOfHolder(const IPAddress& outbound,
+                                  const std::vector<platform::NetworkInterface>& interfaces);
 
-// The first IPv4 gateway of the first adapter holding `outbound`.
-Result<IPAddress> gatewayFromAdapters(const IPAddress& outbound,
-                                      const std::vector<AdapterAddresses>& adapters);
+// True when the line holds one of the gateway labels `ipconfig` prints in English,
+// Czech, Slovak, German, Polish, Hungarian, French, Spanish or Italian.
+bool lineMatchesGateway(std::string_view line);
 
 // The gateway line of the `ipconfig` block that holds `outbound`.
 Result<IPAddress> gatewayFromIpconfig(std::string_view output, const IPAddress& outbound);
 
-// The first path's address when it has one, else whatever the second path gives.
+// The first path's address when it has one, else whatever the second path gives (the
+// first path's result when there is no second path).
 Result<IPAddress> combineGatewayPaths(Result<IPAddress> fromAPI,
                                       const std::function<Result<IPAddress>()>& fallback);
-
-// One row of /proc/net/route.
-struct RouteEntry {
-    std::string iface;
-    IPAddress destination;
-    IPAddress gateway;
-    IPAddress mask;
-    unsigned flags = 0;
-    long metric = 0;
-};
-
-// Rows of /proc/net/route (the header line and malformed rows are skipped).
-std::vector<RouteEntry> parseProcNetRoute(std::string_view text);
-
-// The IPv4 gateway of the lowest-metric default route of `iface`.
-Result<IPAddress> defaultGatewayOfInterface(const std::vector<RouteEntry>& routes,
-                                            std::string_view iface);
 
 }  // namespace kv::netdiag

@@ -2,15 +2,14 @@
 
 #include "netdiag/connection_rules.h"
 #include "netdiag/gateway_rules.h"
-#include "netdiag/link_tools.h"
 #include "netdiag/network_platform.h"
 #include "netdiag/outbound_interface.h"
-#include "netdiag/sockets.h"
+#include "platform/interfaces.h"
 
 namespace kv::netdiag {
 
 Result<IPAddress> OutboundIP() {
-    return udpLocalAddressFor("8.8.8.8", "80");
+    return platform::outboundAddress();
 }
 
 Result<OutboundInterfaceInfo> GetOutboundInterfaceInfo() {
@@ -18,22 +17,38 @@ Result<OutboundInterfaceInfo> GetOutboundInterfaceInfo() {
     if (!ip) {
         return ip.error();
     }
-    Result<std::vector<NetInterface>> interfaces = listInterfaces();
+    Result<std::vector<platform::NetworkInterface>> interfaces = platform::listNetworkInterfaces();
     if (!interfaces) {
         OutboundInterfaceInfo info;
         info.IP = *ip;
         return info;
     }
-    return matchOutboundInterface(*ip, *interfaces);
+    return outboundInterfaceInfo(*ip, *interfaces);
+}
+
+Result<IPAddress> defaultGatewayFromAPI() {
+    Result<IPAddress> outbound = OutboundIP();
+    if (!outbound) {
+        return outbound.error();
+    }
+    Result<std::vector<platform::NetworkInterface>> interfaces = platform::listNetworkInterfaces();
+    if (!interfaces) {
+        return interfaces.error();
+    }
+    return gatewayOfHolder(*outbound, *interfaces);
+}
+
+Result<IPAddress> DefaultGatewayIP() {
+    return combineGatewayPaths(defaultGatewayFromAPI(), gatewayFallback());
 }
 
 ConnectionInfo DetectConnectionType() {
-    Result<std::vector<NetInterface>> interfaces = listInterfaces();
+    Result<std::vector<platform::NetworkInterface>> interfaces = platform::listNetworkInterfaces();
     if (!interfaces) {
         return {};
     }
-    return connectionFromChoice(chooseConnection(*interfaces), &getEthernetSpeedDuplex,
-                                &currentWifiInfo);
+    return connectionFromChoice(chooseConnection(*interfaces, &interfaceKind),
+                                &getEthernetSpeedDuplex, &currentWifiInfo);
 }
 
 }  // namespace kv::netdiag

@@ -1,46 +1,25 @@
 #pragma once
-// The system's interface list as plain records, and the interface network that holds the
-// outbound address.
+// The outbound interface's record from the interface table: the prefix length and the
+// hardware address of the interface holding the outbound address.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "netdiag/ip_address.h"
-#include "netdiag/network.h"
+#include "common/ip_address.h"
+#include "netdiag/network_records.h"
+#include "platform/network_interface.h"
 
 namespace kv::netdiag {
-
-// One address of an interface with its network mask (4 bytes for IPv4, 16 for IPv6).
-struct InterfaceAddress {
-    IPAddress ip;
-    std::vector<std::uint8_t> mask;
-};
-
-// What kind of link an interface is, as far as the connection rules care.
-enum class InterfaceKind { Other, Wired, WiFi, DialupVPN };
-
-// One entry of the system's interface list.
-struct NetInterface {
-    std::string name;
-    bool up = false;
-    bool loopback = false;
-    InterfaceKind kind = InterfaceKind::Other;
-    std::vector<std::uint8_t> hardwareAddr;
-    bool addressesKnown = true;  // false when listing its addresses failed
-    std::vector<InterfaceAddress> addresses;
-};
-
-// Number of leading one bits when the mask is ones followed by zeros, else 0.
-int canonicalMaskBits(std::span<const std::uint8_t> mask);
 
 // Lower-case two-digit hexadecimal bytes joined by ":".
 std::string formatHardwareAddr(std::span<const std::uint8_t> addr);
 
-// The first IPv4 interface network (interface order, then address order) that contains
-// `outbound`; IP alone when none does.
-OutboundInterfaceInfo matchOutboundInterface(const IPAddress& outbound,
-                                             const std::vector<NetInterface>& interfaces);
+// `outbound` with the prefix length and hardware address of the interface holding it
+// (platform::interfaceHolding), when it holds it as an IPv4 address; `outbound` alone
+// otherwise. A prefix that is not ones followed by zeros gives MaskBits 0.
+OutboundInterfaceInfo outboundInterfaceInfo(
+    const IPAddress& outbound, const std::vector<platform::NetworkInterface>& interfaces);
 
 }  // namespace kv::netdiag

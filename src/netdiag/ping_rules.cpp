@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "netdiag/patterns.h"
-#include "netdiag/tool_run.h"
 
 namespace kv::netdiag {
 
@@ -115,15 +114,15 @@ std::vector<std::string> linuxPingArguments(const std::string& host) {
     return {"-c", "3", "-W", "2", host};
 }
 
-PingResult pingResultFromRun(const PingTarget& target, const Result<platform::ProcessOutput>& run,
+PingResult pingResultFromRun(const PingTarget& target, const platform::ToolRun& run,
                              std::optional<long long> (*parse)(std::string_view)) {
     PingResult result;
     result.Target = target;
-    if (Status failed = toolFailure(run); !failed) {
-        result.LastError = failed.error();
+    if (!run.ok()) {
+        result.LastError = *run.failure;
         return result;
     }
-    if (auto ms = parse(run->out)) {
+    if (auto ms = parse(run.output.out)) {
         result.Success = true;
         result.AvgRTT = std::chrono::milliseconds(*ms);
         return result;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "netdiag/ping.h"
-#include "platform/process.h"
+#include "netdiag/ping_records.h"
+#include "platform/tool.h"
 
 namespace kv::netdiag {
 
@@ -26,8 +26,17 @@ std::optional<long long> linuxPingMilliseconds(std::string_view output);
 std::vector<std::string> windowsPingArguments(const std::string& host);
 std::vector<std::string> linuxPingArguments(const std::string& host);
 
-// The result of one run: the runner's error for a failed run, else the parsed time.
-PingResult pingResultFromRun(const PingTarget& target, const Result<platform::ProcessOutput>& run,
+// The `ping` of one platform: its arguments and how its output is read.
+struct PingDialect {
+    std::vector<std::string> (*arguments)(const std::string& host);
+    std::optional<long long> (*milliseconds)(std::string_view output);
+};
+
+// The dialect of the `ping` this build runs (ping_windows.cpp, ping_linux.cpp).
+PingDialect platformPingDialect();
+
+// The result of one run: the tool's failure for a failed run, else the parsed time.
+PingResult pingResultFromRun(const PingTarget& target, const platform::ToolRun& run,
                              std::optional<long long> (*parse)(std::string_view));
 
 }  // namespace kv::netdiag

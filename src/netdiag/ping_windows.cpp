@@ -1,14 +1,10 @@
-#include "netdiag/ping.h"
 #include "netdiag/ping_rules.h"
-#include "platform/process.h"
 
 namespace kv::netdiag {
 
-PingResult PingOnce(const PingTarget& target) {
-    platform::ProcessOptions options;
-    options.stderrMode = platform::StderrMode::Merge;
-    auto run = platform::runProcess("ping", windowsPingArguments(target.Host), options);
-    return pingResultFromRun(target, run, &windowsPingMilliseconds);
+// Windows `ping`: "-n 3 -w 2000", "Average = 12ms".
+PingDialect platformPingDialect() {
+    return {&windowsPingArguments, &windowsPingMilliseconds};
 }
 
 }  // namespace kv::netdiag

@@ -1,8 +1,10 @@
 #pragma once
 // Starting system tools: the program is found on the search path, the arguments are
 // passed as a list (never through a shell), standard output is captured in memory and
-// the caller waits without a time limit. On Windows the child gets no window.
+// the caller waits, for as long as the call's time limit allows. On Windows the child
+// gets no window. Callers that run a tool for its answer use runTool (tool.h).
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,19 +22,26 @@ enum class StderrMode {
 struct ProcessOptions {
     StderrMode stderrMode = StderrMode::Separate;
     std::string workingDirectory;  // empty: the caller's
+    // The longest the child may run; zero: no limit. A child that passes it is ended,
+    // together with the processes it started (its process group on Linux, its job object
+    // on Windows), and reaped before the call returns.
+    std::chrono::milliseconds timeLimit{0};
 };
 
 struct ProcessOutput {
     std::string out;
     std::string err;
-    int exitCode = 0;
+    int exitCode = 0;       // -1 when the status cannot be had or the child was ended
+    bool timedOut = false;  // the child passed its time limit and was ended
 };
 
 // Error code carried by a start failure (program missing, not executable, ...).
 inline constexpr std::string_view kStartFailed = "start_failed";
 
 // Runs `program` with `args` and waits for it. A start failure is an error (code
-// kStartFailed); a non-zero exit status is not: callers read ProcessOutput::exitCode.
+// kStartFailed); a non-zero exit status and a passed time limit are not: callers read
+// ProcessOutput::exitCode and ProcessOutput::timedOut (what was captured until then is
+// kept).
 Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std::string>& args,
                                  const ProcessOptions& options = {});
 

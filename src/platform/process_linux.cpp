@@ -1,7 +1,8 @@
 // Process runner on Linux: fork and exec with pipes. The program is looked up on PATH
 // before the fork, so that the child only calls async-signal-safe functions. A
 // close-on-exec error pipe tells a failed exec (reported as a start failure) from a
-// program that ran and exited with 127.
+// program that ran and exited with 127. The child leads a process group of its own, so
+// that a child that passes its time limit is ended together with whatever it started.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "common/text.h"
 #include "platform/process.h"
@@ -23,6 +27,8 @@ extern char** environ;
 namespace kv::platform {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // A file descriptor closed when it goes out of scope.
 class Fd {
@@ -178,6 +184,7 @@ struct ChildSetup {
     int stdoutFd = -1;
     int stderrFd = -1;
     int errorFd = -1;
+    bool ownGroup = false;  // lead a new process group
 };
 
 [[noreturn]] void runChild(const ChildSetup& s) {
@@ -187,6 +194,9 @@ struct ChildSetup {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    if (s.ownGroup) {
+        ::setpgid(0, 0);
+    }
     // Move the error pipe out of the way of 0, 1 and 2 first.
     int errorFd = s.errorFd;
     if (errorFd <= 2) {
@@ -276,11 +286,31 @@ int exitCodeOf(int status) {
     return -1;
 }
 
+// Milliseconds until `deadline` for poll: -1 (wait on) without one, 0 once passed.
+int pollTimeout(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (left.count() <= 0) {
+        return 0;
+    }
+    return left.count() > 60000 ? 60000 : static_cast<int>(left.count());
+}
+
+bool passed(const std::optional<Clock::time_point>& deadline) {
+    return deadline && Clock::now() >= *deadline;
+}
+
 // Reads both pipes until both reach end of file; poll keeps a child that fills one
-// pipe while we wait on the other from blocking.
-void drainPipes(Fd& outRead, std::string& out, Fd& errRead, std::string& err) {
+// pipe while we wait on the other from blocking. False when the deadline passed first.
+bool drainPipes(Fd& outRead, std::string& out, Fd& errRead, std::string& err,
+                const std::optional<Clock::time_point>& deadline) {
     char buffer[65536];
     while (outRead.valid() || errRead.valid()) {
+        if (passed(deadline)) {
+            return false;
+        }
         pollfd fds[2];
         nfds_t count = 0;
         Fd* owners[2];
@@ -295,7 +325,8 @@ void drainPipes(Fd& outRead, std::string& out, Fd& errRead, std::string& err) {
             owners[count] = &errRead;
             sinks[count++] = &err;
         }
-        if (::poll(fds, count, -1) < 0) {
+        const int ready = ::poll(fds, count, pollTimeout(deadline));
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -315,6 +346,40 @@ void drainPipes(Fd& outRead, std::string& out, Fd& errRead, std::string& err) {
     }
     outRead.reset();
     errRead.reset();
+    return true;
+}
+
+// Waits for the child until the deadline; false when it is still running then (or its
+// status cannot be had, as in waitForChild). `exited` tells the two apart.
+bool waitForChildUntil(pid_t pid, int* status, const std::optional<Clock::time_point>& deadline,
+                       bool* exited) {
+    *exited = true;
+    if (!deadline) {
+        return waitForChild(pid, status);
+    }
+    for (;;) {
+        const pid_t got = ::waitpid(pid, status, WNOHANG);
+        if (got == pid) {
+            return true;
+        }
+        if (got < 0 && errno != EINTR) {
+            return false;
+        }
+        if (passed(deadline)) {
+            *exited = false;
+            return false;
+        }
+        // The child closed its output and has not exited yet: a short nap between looks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Ends a child that passed its time limit, with every process of its group, and reaps it.
+void endChild(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);  // in case it left its group
+    int status = 0;
+    (void)waitForChild(pid, &status);
 }
 
 }  // namespace
@@ -367,7 +432,12 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
     setup.stdoutFd = outPipe->write.get();
     setup.stderrFd = childStderr;
     setup.errorFd = execPipe->write.get();
+    setup.ownGroup = true;
 
+    std::optional<Clock::time_point> deadline;
+    if (options.timeLimit.count() > 0) {
+        deadline = Clock::now() + options.timeLimit;
+    }
     pid_t pid = ::fork();
     if (pid < 0) {
         return startError(program, std::strerror(errno));
@@ -375,6 +445,8 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
     if (pid == 0) {
         runChild(setup);
     }
+    // Also here, so that the group exists before any kill below, whoever runs first.
+    ::setpgid(pid, pid);
     // Parent: drop the child's ends so that end of file arrives when the child exits.
     execPipe->write.reset();
     outPipe->write.reset();
@@ -390,10 +462,24 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
     }
 
     ProcessOutput result;
-    drainPipes(outPipe->read, result.out, errPipe.read, result.err);
     int status = 0;
+    bool exited = true;
+    bool reaped = false;
+    if (drainPipes(outPipe->read, result.out, errPipe.read, result.err, deadline)) {
+        reaped = waitForChildUntil(pid, &status, deadline, &exited);
+    } else {
+        exited = false;
+    }
+    if (!exited) {
+        outPipe->read.reset();
+        errPipe.read.reset();
+        endChild(pid);
+        result.timedOut = true;
+        result.exitCode = -1;
+        return result;
+    }
     // An exit status that cannot be had is not reported as success.
-    result.exitCode = waitForChild(pid, &status) ? exitCodeOf(status) : -1;
+    result.exitCode = reaped ? exitCodeOf(status) : -1;
     return result;
 }
 

@@ -1,13 +1,15 @@
 // Process runner on Windows: CreateProcessW with a hidden window and CREATE_NO_WINDOW,
 // standard input from NUL, pipes for the output, and only the child's own handles
-// inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST). Standard error is read on a second
-// thread so that a child filling either pipe never blocks the other.
+// inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST). Each pipe is read on a thread of its
+// own, so that a child filling either pipe never blocks the other, while this thread
+// watches the time limit. The child starts suspended inside a job object, so that a
+// child that passes its limit is ended together with every process it started.
 
 #include <windows.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/text.h"
@@ -48,8 +50,7 @@ class Handle {
     HANDLE h_ = nullptr;
 };
 
-// Handles are made inheritable only inside this lock, so two runs on different
-// threads never hand each other's pipe ends to their children.
+// The lock around making handles inheritable and starting a child (see createHidden).
 std::mutex& creationLock() {
     static std::mutex lock;
     return lock;
@@ -159,18 +160,41 @@ Result<Pipe> makePipe() {
     return p;
 }
 
-void readAll(HANDLE pipe, std::string& sink) {
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) {
-            return;  // ERROR_BROKEN_PIPE: every writer is gone
+// Reads a pipe until every writer is gone, on a thread of its own.
+struct PipeReader {
+    HANDLE pipe = nullptr;
+    std::string* sink = nullptr;
+    Handle thread;
+
+    static DWORD WINAPI run(LPVOID self) {
+        auto* reader = static_cast<PipeReader*>(self);
+        char buffer[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!::ReadFile(reader->pipe, buffer, sizeof buffer, &got, nullptr)) {
+                return 0;  // ERROR_BROKEN_PIPE: every writer is gone
+            }
+            reader->sink->append(buffer, got);
         }
-        if (got == 0) {
-            continue;
-        }
-        sink.append(buffer, got);
     }
+
+    bool start() {
+        thread.reset(::CreateThread(nullptr, 0, &PipeReader::run, this, 0, nullptr));
+        return thread.valid();
+    }
+};
+
+// Milliseconds until `deadline` for a wait, INFINITE without one.
+DWORD waitMillis(bool limited, std::chrono::steady_clock::time_point deadline) {
+    if (!limited) {
+        return INFINITE;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return 0;
+    }
+    return left.count() >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left.count());
 }
 
 // An attribute list holding the handles the child may inherit.
@@ -208,6 +232,62 @@ class HandleList {
     bool initialised_ = false;
 };
 
+// The standard handles a child gets; they are the only handles it inherits.
+struct ChildHandles {
+    HANDLE in;
+    HANDLE out;
+    HANDLE err;
+};
+
+// Starts `path` hidden (SW_HIDE, CREATE_NO_WINDOW) with `handles` as its standard
+// handles. Handles are made inheritable only inside the creation lock, so two starts on
+// different threads never hand each other's pipe ends to their children.
+Result<PROCESS_INFORMATION> createHidden(std::string_view program, const std::wstring& path,
+                                         const std::vector<std::string>& args,
+                                         const ChildHandles& handles,
+                                         const std::string& workingDirectory, DWORD flags) {
+    std::vector<HANDLE> inherited{handles.in, handles.out};
+    if (handles.err != handles.out) {
+        inherited.push_back(handles.err);
+    }
+    HandleList handleList(inherited);
+    if (!handleList.init()) {
+        return startError(program, "attribute list: " + windowsErrorText(::GetLastError()));
+    }
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.StartupInfo.wShowWindow = SW_HIDE;
+    si.StartupInfo.hStdInput = handles.in;
+    si.StartupInfo.hStdOutput = handles.out;
+    si.StartupInfo.hStdError = handles.err;
+    si.lpAttributeList = handleList.list();
+
+    std::wstring commandLine = toWide(buildWindowsCommandLine(fromWide(path), args));
+    std::wstring folder = toWide(workingDirectory);
+    PROCESS_INFORMATION pi{};
+    BOOL created = FALSE;
+    DWORD createError = 0;
+    {
+        std::lock_guard<std::mutex> guard(creationLock());
+        for (HANDLE h : inherited) {
+            ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        }
+        created = ::CreateProcessW(
+            path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+            CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | flags,
+            nullptr, folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi);
+        createError = ::GetLastError();
+        for (HANDLE h : inherited) {
+            ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
+        }
+    }
+    if (!created) {
+        return startError(program, windowsErrorText(createError));
+    }
+    return pi;
+}
+
 }  // namespace
 
 Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std::string>& args,
@@ -243,63 +323,72 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
         childStderr = nulOut.get();
     }
 
-    std::vector<HANDLE> inherited{nulIn->get(), outPipe->write.get()};
-    if (childStderr != outPipe->write.get()) {
-        inherited.push_back(childStderr);
-    }
-    HandleList handleList(inherited);
-    if (!handleList.init()) {
-        return startError(program, "attribute list: " + windowsErrorText(::GetLastError()));
-    }
-
-    STARTUPINFOEXW si{};
-    si.StartupInfo.cb = sizeof si;
-    si.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-    si.StartupInfo.wShowWindow = SW_HIDE;
-    si.StartupInfo.hStdInput = nulIn->get();
-    si.StartupInfo.hStdOutput = outPipe->write.get();
-    si.StartupInfo.hStdError = childStderr;
-    si.lpAttributeList = handleList.list();
-
-    std::wstring commandLine = toWide(buildWindowsCommandLine(fromWide(*path), args));
-    std::wstring workingDirectory = toWide(options.workingDirectory);
-    PROCESS_INFORMATION pi{};
-    BOOL created = FALSE;
-    DWORD createError = 0;
-    {
-        std::lock_guard<std::mutex> guard(creationLock());
-        for (HANDLE h : inherited) {
-            ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-        }
-        created = ::CreateProcessW(
-            path->c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-            CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-            workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &si.StartupInfo, &pi);
-        createError = ::GetLastError();
-        for (HANDLE h : inherited) {
-            ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
-        }
-    }
+    Result<PROCESS_INFORMATION> started =
+        createHidden(program, *path, args, {nulIn->get(), outPipe->write.get(), childStderr},
+                     options.workingDirectory, CREATE_SUSPENDED);
     // The child holds its own copies now; ours must go so that end of file arrives.
     outPipe->write.reset();
     errPipe.write.reset();
     nulOut.reset();
     nulIn->reset();
-    if (!created) {
-        return startError(program, windowsErrorText(createError));
+    if (!started) {
+        return started.error();
     }
+    const PROCESS_INFORMATION pi = *started;
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
+    // The job holds the child and, by inheritance, everything it starts. Without one
+    // (the system refuses it) only the child itself can be ended.
+    Handle job(::CreateJobObjectW(nullptr, nullptr));
+    if (job.valid() && !::AssignProcessToJobObject(job.get(), process.get())) {
+        job.reset();
+    }
+    const bool limited = options.timeLimit.count() > 0;
+    const auto deadline = std::chrono::steady_clock::now() + options.timeLimit;
+    ::ResumeThread(thread.get());
 
     ProcessOutput result;
-    if (errPipe.read.valid()) {
-        std::thread errReader(readAll, errPipe.read.get(), std::ref(result.err));
-        readAll(outPipe->read.get(), result.out);
-        errReader.join();
-    } else {
-        readAll(outPipe->read.get(), result.out);
+    PipeReader readers[2] = {{outPipe->read.get(), &result.out, {}},
+                             {errPipe.read.get(), &result.err, {}}};
+    const std::size_t readerCount = errPipe.read.valid() ? 2 : 1;
+    std::vector<HANDLE> waited{process.get()};
+    for (std::size_t i = 0; i < readerCount; ++i) {
+        if (!readers[i].start()) {
+            ::TerminateProcess(process.get(), 1);
+            ::WaitForSingleObject(process.get(), INFINITE);
+            for (std::size_t j = 0; j < i; ++j) {
+                ::WaitForSingleObject(readers[j].thread.get(), INFINITE);
+            }
+            return startError(program, "reader thread: " + windowsErrorText(::GetLastError()));
+        }
+        waited.push_back(readers[i].thread.get());
     }
-    ::WaitForSingleObject(process.get(), INFINITE);
+    // The child has ended and both pipes are at their end, or the time limit passed.
+    const DWORD waitResult = ::WaitForMultipleObjects(
+        static_cast<DWORD>(waited.size()), waited.data(), TRUE, waitMillis(limited, deadline));
+    if (waitResult == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        if (!job.valid() || !::TerminateJobObject(job.get(), 1)) {
+            ::TerminateProcess(process.get(), 1);
+        }
+        ::WaitForSingleObject(process.get(), INFINITE);
+        // The pipes end with their last writer. A process that escaped the job may still
+        // hold one: its read is cancelled after a short grace.
+        for (std::size_t i = 0; i < readerCount; ++i) {
+            if (::WaitForSingleObject(readers[i].thread.get(), 1000) == WAIT_TIMEOUT) {
+                ::CancelSynchronousIo(readers[i].thread.get());
+                ::WaitForSingleObject(readers[i].thread.get(), INFINITE);
+            }
+        }
+        result.exitCode = -1;
+        return result;
+    }
+    if (waitResult == WAIT_FAILED) {
+        // The readers write into `result`: they must be done before it is returned.
+        for (HANDLE h : waited) {
+            ::WaitForSingleObject(h, INFINITE);
+        }
+    }
     DWORD code = 0;
     if (!::GetExitCodeProcess(process.get(), &code)) {
         code = static_cast<DWORD>(-1);
@@ -313,17 +402,21 @@ Status startDetached(std::string_view program, const std::vector<std::string>& a
     if (!path) {
         return path.error();
     }
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    std::wstring commandLine = toWide(buildWindowsCommandLine(fromWide(*path), args));
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(path->c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                          CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si,
-                          &pi)) {
-        return startError(program, windowsErrorText(::GetLastError()));
+    // Standard input, output and error on NUL, so that the child holds none of ours.
+    Result<Handle> nulIn = openNul(GENERIC_READ);
+    if (!nulIn) {
+        return nulIn.error();
     }
+    Result<Handle> nulOut = openNul(GENERIC_WRITE);
+    if (!nulOut) {
+        return nulOut.error();
+    }
+    Result<PROCESS_INFORMATION> started =
+        createHidden(program, *path, args, {nulIn->get(), nulOut->get(), nulOut->get()}, {}, 0);
+    if (!started) {
+        return started.error();
+    }
+    const PROCESS_INFORMATION pi = *started;
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     return {};

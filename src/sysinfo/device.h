@@ -3,6 +3,7 @@
 // report and the identity section. No call fails as a whole; unreadable facts take
 // fixed placeholders.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,13 @@ std::string readWindowsVersion();
 // Whether the device is joined to Azure AD, as `dsregcmd /status` reports; false when
 // the tool cannot be run, fails, or says nothing (always false on Linux).
 bool isAzureADJoined();
+
+// How long the identity's tool may run. GetIdentityInfo runs on the UI thread while the
+// main window is built, so a tool that hangs must not hold the window back for long:
+// `dsregcmd /status` answers from local state in a second or two; `realm list` asks
+// realmd over D-Bus, which may first have to be started.
+inline constexpr std::chrono::milliseconds kDsregcmdTimeLimit{10000};
+inline constexpr std::chrono::milliseconds kRealmTimeLimit{10000};
 
 // ---- Neutral rules, shared by the platforms and tested on each ----
 

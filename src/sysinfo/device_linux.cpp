@@ -10,19 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "common/small_file.h"
 #include "common/text.h"
-#include "platform/process.h"
+#include "platform/tool.h"
 #include "sysinfo/device.h"
 #include "sysinfo/linux_files.h"
 
 namespace kv::sysinfo {
 
 namespace {
-
-// At most `limit` bytes of a file; empty when unreadable.
-std::string readSmallFile(const char* path, std::size_t limit) {
-    return readFileLimited(path, limit).value_or(std::string());
-}
 
 // One DMI attribute, trimmed; empty when unreadable (the serial needs root).
 std::string dmiValue(const char* name) {
@@ -58,19 +54,20 @@ std::string userName() {
 std::string joinedRealm() {
     platform::ProcessOptions options;
     options.stderrMode = platform::StderrMode::Discard;
-    Result<platform::ProcessOutput> run = platform::runProcess("realm", {"list"}, options);
-    if (!run.ok() || run->exitCode != 0) {
+    options.timeLimit = kRealmTimeLimit;
+    platform::ToolRun run = platform::runTool("realm", {"list"}, options);
+    if (!run.ok()) {
         return {};
     }
-    return parseRealmList(run->out);
+    return parseRealmList(run.output.out);
 }
 
 }  // namespace
 
 std::string readWindowsVersion() {
-    std::string osRelease = readSmallFile("/etc/os-release", 64 * 1024);
+    std::string osRelease = readSmallFile("/etc/os-release", 64 * 1024).value_or("");
     if (osRelease.empty()) {
-        osRelease = readSmallFile("/usr/lib/os-release", 64 * 1024);
+        osRelease = readSmallFile("/usr/lib/os-release", 64 * 1024).value_or("");
     }
     utsname names{};
     bool haveNames = ::uname(&names) == 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/tool.h"
 #include "platform/windows_text.h"
 #include "platform/wmi.h"
 #include "sysinfo/device.h"
@@ -147,11 +147,12 @@ std::string readWindowsVersion() {
 bool isAzureADJoined() {
     platform::ProcessOptions options;
     options.stderrMode = platform::StderrMode::Discard;
-    Result<platform::ProcessOutput> run = platform::runProcess("dsregcmd", {"/status"}, options);
-    if (!run.ok() || run->exitCode != 0) {
+    options.timeLimit = kDsregcmdTimeLimit;
+    platform::ToolRun run = platform::runTool("dsregcmd", {"/status"}, options);
+    if (!run.ok()) {
         return false;
     }
-    return parseAzureAdJoined(run->out);
+    return parseAzureAdJoined(run.output.out);
 }
 
 std::pair<DeviceInfo, Status> GetDeviceInfo() {

@@ -108,7 +108,7 @@ class DiagnosticsPanel : public QObject {
         return form.widget();
     }
 
-    QWidget* buildPing(const Result<kv::netdiag::IPAddress>& gateway) {
+    QWidget* buildPing(const Result<kv::IPAddress>& gateway) {
         auto* content = new QWidget;
         QGridLayout* grid = newGrid(content, 8, 2, 1);
         const auto rows = dg::initialPingRows(gateway, lang_);

@@ -19,6 +19,15 @@ TEST(ErrorTest, WrapKeepsCauseAndBuildsTheChainText) {
     EXPECT_FALSE(top.has(""));
 }
 
+TEST(ErrorTest, WithCauseKeepsItsTextExactly) {
+    Error root("exit status 1", "exit_status");
+    Error e = Error::withCause("nltest failed: exit status 1 (stderr: 100%w done)", root);
+    EXPECT_EQ(e.text(), "nltest failed: exit status 1 (stderr: 100%w done)");
+    ASSERT_NE(e.cause(), nullptr);
+    EXPECT_EQ(e.cause()->text(), "exit status 1");
+    EXPECT_TRUE(e.has("exit_status"));
+}
+
 TEST(ErrorTest, ResultHoldsValueOrError) {
     Result<int> good = 7;
     Result<int> bad = Error("boom");

@@ -60,7 +60,7 @@ Result<kv::netdiag::OutboundInterfaceInfo> FakeNetwork::GetOutboundInterfaceInfo
     return answer("GetOutboundInterfaceInfo", [](const FakeAnswers& a) { return a.outbound; });
 }
 
-Result<kv::netdiag::IPAddress> FakeNetwork::DefaultGatewayIP() {
+Result<kv::IPAddress> FakeNetwork::DefaultGatewayIP() {
     return answer("DefaultGatewayIP", [](const FakeAnswers& a) { return a.gateway; });
 }
 

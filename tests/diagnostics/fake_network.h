@@ -19,8 +19,8 @@ namespace kv::diagnostics::testing {
 struct FakeAnswers {
     kv::sysinfo::IdentityInfo identity{"LAB\\alice", false, "LAB", false};
     Result<kv::netdiag::OutboundInterfaceInfo> outbound = kv::netdiag::OutboundInterfaceInfo{
-        *kv::netdiag::IPAddress::parse("10.20.0.2"), 24, "02:00:0a:14:00:02"};
-    Result<kv::netdiag::IPAddress> gateway = *kv::netdiag::IPAddress::parse("10.20.0.1");
+        *kv::IPAddress::parse("10.20.0.2"), 24, "02:00:0a:14:00:02"};
+    Result<kv::IPAddress> gateway = *kv::IPAddress::parse("10.20.0.1");
     kv::netdiag::ConnectionInfo connection{
         kv::netdiag::ConnectionType::Ethernet, "eth0", "", "1 Gbps", "", "FDX"};
     std::vector<kv::netdiag::DNSServer> dnsServers{{"10.20.0.53", false}};
@@ -65,7 +65,7 @@ class FakeNetwork final : public NetworkOperations {
 
     kv::sysinfo::IdentityInfo GetIdentityInfo() override;
     Result<kv::netdiag::OutboundInterfaceInfo> GetOutboundInterfaceInfo() override;
-    Result<kv::netdiag::IPAddress> DefaultGatewayIP() override;
+    Result<kv::IPAddress> DefaultGatewayIP() override;
     kv::netdiag::ConnectionInfo DetectConnectionType() override;
     std::vector<kv::netdiag::DNSServer> ListDNSServers() override;
     std::vector<kv::netdiag::DNSServer> CheckDNSServerAvailability(

@@ -9,7 +9,7 @@ namespace {
 
 using kv::netdiag::ConnectionInfo;
 using kv::netdiag::ConnectionType;
-using kv::netdiag::IPAddress;
+using kv::IPAddress;
 using kv::netdiag::OutboundInterfaceInfo;
 
 OutboundInterfaceInfo outbound(const char* ip, int bits, const char* mac) {

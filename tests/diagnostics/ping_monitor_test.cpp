@@ -100,10 +100,10 @@ TEST(PingCycleTest, PingsTheFourTargetsInOrderAndNamesTheGateway) {
 
 TEST(PingCycleTest, WithoutGatewayThreeTargetsDecideAndTheRowSaysNotDetected) {
     const struct {
-        Result<kv::netdiag::IPAddress> gateway;
+        Result<kv::IPAddress> gateway;
     } cases[] = {
         {kv::Error("default gateway not found")},
-        {kv::netdiag::IPAddress()},  // a look-up without error and without an address
+        {kv::IPAddress()},  // a look-up without error and without an address
     };
     for (const auto& c : cases) {
         FakeNetwork fake(0ms);
@@ -129,7 +129,7 @@ TEST(PingCycleTest, WithoutGatewayThreeTargetsDecideAndTheRowSaysNotDetected) {
 }
 
 TEST(PingCycleTest, InitialRowsBeforeAnyCycle) {
-    auto rows = initialPingRows(*kv::netdiag::IPAddress::parse("192.168.1.1"), "en");
+    auto rows = initialPingRows(*kv::IPAddress::parse("192.168.1.1"), "en");
     for (const auto& row : rows) {
         EXPECT_EQ(row.level, statusUnknown);
         EXPECT_EQ(row.value, "…");

@@ -22,8 +22,8 @@ Bytes payloadOf(const Bytes& tlvs, std::uint8_t version = 2) {
     return Bytes(p.payload.begin(), p.payload.end());
 }
 
-IPAddress ip(const Bytes& b) {
-    return IPAddress::from(b);
+kv::IPAddress ip(const Bytes& b) {
+    return kv::IPAddress::fromBytes(b);
 }
 
 TEST(CDPUsable, HeaderAndTLVSplit) {
@@ -106,48 +106,20 @@ TEST(DecodeCDPAddresses, Table) {
             continue;
         }
         std::vector<std::string> texts;
-        for (const IPAddress& a : *got) {
-            EXPECT_EQ(a.length, 16);  // IPv4 is held in its mapped form
-            texts.push_back(formatIP(a));
+        for (const kv::IPAddress& a : *got) {
+            texts.push_back(a.toString());
         }
         EXPECT_EQ(texts, c.want);
     }
 }
 
-TEST(FormatIP, CompressedIPv6AndDottedIPv4) {
-    struct Case {
-        Bytes address;
-        std::string want;
-    };
-    auto v6 = [](std::initializer_list<std::uint16_t> groups) {
-        Bytes b;
-        for (auto g : groups) {
-            b.push_back(static_cast<std::uint8_t>(g >> 8));
-            b.push_back(static_cast<std::uint8_t>(g));
-        }
-        return b;
-    };
-    const Case cases[] = {
-        {{192, 0, 2, 1}, "192.0.2.1"},
-        {v6({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x0201}), "192.0.2.1"},
-        {v6({0, 0, 0, 0, 0, 0, 0, 0}), "::"},
-        {v6({0, 0, 0, 0, 0, 0, 0, 1}), "::1"},
-        {v6({0x2001, 0xdb8, 0, 0, 0, 0, 0, 1}), "2001:db8::1"},
-        {v6({0x2001, 0xdb8, 0, 1, 1, 1, 1, 1}), "2001:db8:0:1:1:1:1:1"},
-        {v6({0x2001, 0, 0, 1, 0, 0, 0, 1}), "2001:0:0:1::1"},
-        {v6({0x2001, 0xdb8, 0, 0, 1, 0, 0, 1}), "2001:db8::1:0:0:1"},
-        {v6({0xfe80, 0, 0, 0, 0, 0, 0, 0}), "fe80::"},
-        {v6({0x2001, 0xdb8, 0xabcd, 0x12, 0, 0, 0, 0}), "2001:db8:abcd:12::"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(formatIP(ip(c.address)), c.want);
-    }
-}
-
 TEST(ChooseCDPAddress, FirstIPv4ElseFirstOther) {
-    EXPECT_EQ(chooseCDPAddress(std::vector<IPAddress>{}), "");
+    EXPECT_EQ(chooseCDPAddress(std::vector<kv::IPAddress>{}), "");
     EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6), ip(ipv4a), ip(ipv4b)}), "10.1.1.1");
     EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6)}), "fe80::211:22ff:fe33:4455");
+    // A mapped IPv4 address after an IPv6 one is still IPv4.
+    const Bytes mapped = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 192, 0, 2, 1};
+    EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6), ip(mapped)}), "192.0.2.1");
 }
 
 CDPData with(auto fill) {

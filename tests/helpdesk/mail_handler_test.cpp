@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include "helpdesk/url.h"
 #include "report_fixture.h"
 #include "support/log_capture.h"
+#include "support/scoped_env.h"
+#include "support/standin.h"
 
 namespace kv::helpdesk {
 namespace {
@@ -27,12 +30,6 @@ namespace {
 using kv::testing::LogCapture;
 using kv::testsupport::nativePath;
 using testing::Machine;
-
-#ifdef _WIN32
-constexpr char kPathSeparator = ';';
-#else
-constexpr char kPathSeparator = ':';
-#endif
 
 TEST(MailHandler, CommandOfThisPlatform) {
     const std::string url = "mailto:helpdesk@example.com?subject=A%20b&body=C";
@@ -48,42 +45,21 @@ TEST(MailHandler, CommandOfThisPlatform) {
 
 class StandinMailHandler : public ::testing::Test {
   protected:
-    void SetUp() override {
-        savedPath_ = getEnv("PATH");
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        logPath_ = std::string(HELPDESK_STANDIN_DIR) + "/" + name + ".log";
-        std::filesystem::remove(logPath_);
-        setEnv("KV_FAKE_LOG", nativePath(logPath_));
-        usePath(nativePath(HELPDESK_STANDIN_DIR) + kPathSeparator + savedPath_);
-    }
-    void TearDown() override { setEnv("PATH", savedPath_); }
-
-    void usePath(const std::string& path) { setEnv("PATH", path); }
-
-    // The stand-in's record of its start (its name, then each argument), once it has
-    // written it; the handler is not waited for, so it may still be starting.
-    std::vector<std::string> recordedStart(std::chrono::seconds timeout) const {
+    // The stand-in's record of its start, once it has written it; the handler is not
+    // waited for, so it may still be starting.
+    std::optional<kv::testsupport::StandinCall> recordedStart(std::chrono::seconds timeout) const {
         const auto until = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < until) {
-            std::ifstream in(logPath_, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-            if (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-                std::vector<std::string> fields;
-                for (std::string_view f : splitAll(text, "\t")) {
-                    fields.emplace_back(f);
-                }
-                return fields;
+            if (std::vector<kv::testsupport::StandinCall> calls = standins.calls();
+                !calls.empty()) {
+                return calls.front();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return {};
+        return std::nullopt;
     }
 
-  private:
-    std::string savedPath_;
-    std::string logPath_;
+    kv::testsupport::Standins standins;
 };
 
 TEST_F(StandinMailHandler, ReceivesTheAddressAsOneArgumentWithTheReportAsBody) {
@@ -97,13 +73,16 @@ TEST_F(StandinMailHandler, ReceivesTheAddressAsOneArgumentWithTheReportAsBody) {
     ASSERT_EQ(opened.size(), 1u) << "not opened: " << log.lines("email_open_error").size();
     const std::string url = opened[0]["url"];
 
-    const std::vector<std::string> start = recordedStart(std::chrono::seconds(30));
+    const std::optional<kv::testsupport::StandinCall> call =
+        recordedStart(std::chrono::seconds(30));
+    ASSERT_TRUE(call.has_value());
+    const std::vector<std::string> start = call->commandLine();
 #ifdef _WIN32
     EXPECT_EQ(start, (std::vector<std::string>{"rundll32", "url.dll,FileProtocolHandler", url}));
+    EXPECT_EQ(call->window, "hidden");
 #else
     EXPECT_EQ(start, (std::vector<std::string>{"xdg-open", url}));
 #endif
-    ASSERT_FALSE(start.empty());
     Result<URL> received = parseURL(start.back());
     ASSERT_TRUE(received.ok());
     EXPECT_EQ(received->Opaque, "helpdesk@example.com");
@@ -117,7 +96,8 @@ TEST_F(StandinMailHandler, ReceivesTheAddressAsOneArgumentWithTheReportAsBody) {
 }
 
 TEST_F(StandinMailHandler, HandlerMissingFromTheSearchPath) {
-    usePath(nativePath(std::string(HELPDESK_STANDIN_DIR) + "/no-such-folder"));
+    const kv::testsupport::ScopedEnv noHandler(
+        "PATH", nativePath(standins.scratch().str() + "/no-such-folder"));
     Machine m;
     SupportServices services = m.services();
     services.startMailHandler = startMailHandler;
@@ -128,7 +108,7 @@ TEST_F(StandinMailHandler, HandlerMissingFromTheSearchPath) {
     EXPECT_TRUE(failed[0]["url"].get<std::string>().starts_with("mailto:helpdesk@example.com?"));
     EXPECT_FALSE(failed[0]["error"].get<std::string>().empty());
     EXPECT_TRUE(log.records("email_opened").empty());
-    EXPECT_TRUE(recordedStart(std::chrono::seconds(1)).empty());
+    EXPECT_FALSE(recordedStart(std::chrono::seconds(1)).has_value());
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ std::string report(Machine& m) {
     return generateSupportEmailBody("en", m.services(), "Windows version");
 }
 
-kv::netdiag::IPAddress ip(const char* text) {
-    return *kv::netdiag::IPAddress::parse(text);
+kv::IPAddress ip(const char* text) {
+    return *kv::IPAddress::parse(text);
 }
 
 TEST(SupportReport, WholeReportOfADomainJoinedWiredComputer) {
@@ -244,7 +244,7 @@ TEST(SupportReport, PingSection) {
          [](FakeAnswers& a) { a.gateway = kv::Error("default gateway not found"); },
          "Microsoft: OK (avg 23 ms)\r\nGoogle: OK (avg 14 ms)\r\nCloudflare: OK (avg 9 ms)\r\n"},
         {"a gateway answer without an address",
-         [](FakeAnswers& a) { a.gateway = kv::netdiag::IPAddress(); },
+         [](FakeAnswers& a) { a.gateway = kv::IPAddress(); },
          "Microsoft: OK (avg 23 ms)\r\nGoogle: OK (avg 14 ms)\r\nCloudflare: OK (avg 9 ms)\r\n"},
         {"nothing answering",
          [](FakeAnswers& a) {

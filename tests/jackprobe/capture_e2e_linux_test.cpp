@@ -20,6 +20,9 @@
 #include "discovery/pcapng_reader.h"
 #include "platform/process.h"
 #include "run_test_support.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -201,7 +204,7 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
     // the lookup only connects a UDP socket).
     ASSERT_TRUE(ok({"ip", "-n", nsProbe, "addr", "add", "192.0.2.2/24", "dev", vethProbe}));
     ASSERT_TRUE(ok({"ip", "-n", nsProbe, "route", "add", "default", "via", "192.0.2.1"}));
-    runtest::ScratchDir work("e2e");
+    kv::testsupport::ScratchDir work("e2e");
     const std::uint64_t startNs = nowNs();
     startSender(15);
     const auto r = probe({"-keep-traces", "-duration=1s"}, work.path().string());
@@ -214,7 +217,7 @@ TEST_F(CaptureEndToEnd, OutboundInterfaceKeepTraces) {
                          "...\nNIC promiscuous mode enabled for CDP capture.\n");
 
     // The kept capture holds the announcements and none of the ordinary frames.
-    auto source = FileSource::open(work.file("discovery.pcapng"));
+    auto source = FileSource::open(work.str("discovery.pcapng"));
     ASSERT_TRUE(source.ok()) << source.error().text();
     auto reader = PcapngReader::create(std::move(*source));
     ASSERT_TRUE(reader.ok()) << reader.error().text();
@@ -297,9 +300,9 @@ TEST_F(CaptureEndToEnd, ShowsTheRemainingTimeOnATerminalOnly) {
 TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
     const std::string nsEmpty = "jp-empty-" + std::to_string(::getpid());
     ASSERT_TRUE(ok({"ip", "netns", "add", nsEmpty}));
-    runtest::ScratchDir temp("e2e-tmp");
+    kv::testsupport::ScratchDir temp("e2e-tmp");
     auto r = [&] {
-        runtest::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+        kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
         return run({"ip", "netns", "exec", nsEmpty, JACKPROBE_EXE, "-j"});
     }();
     (void)run({"ip", "netns", "del", nsEmpty});
@@ -318,7 +321,7 @@ TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
 TEST_F(CaptureEndToEnd, UntilFoundEndsSoonAfterTheSecondProtocol) {
     // LLDP from the start, CDP only after three seconds.
     startSender(30, "cdp-after=3000");
-    runtest::ScratchDir work("e2e-until");
+    kv::testsupport::ScratchDir work("e2e-until");
     const auto started = std::chrono::steady_clock::now();
     const auto r =
         probe({"-until-found", "-duration", "30s", "-keep-traces", "-j"}, work.path().string());
@@ -328,7 +331,7 @@ TEST_F(CaptureEndToEnd, UntilFoundEndsSoonAfterTheSecondProtocol) {
     EXPECT_EQ(r.out, runtest::golden("sample.json") + "\n");
     EXPECT_TRUE(r.err.ends_with("LLDP and CDP seen: capture ended early.\n")) << r.err;
     EXPECT_LT(elapsed, std::chrono::seconds(10));
-    const FirstFrames first = firstFrames(work.file("discovery.pcapng"));
+    const FirstFrames first = firstFrames(work.str("discovery.pcapng"));
     ASSERT_NE(first.lldp, 0u);
     ASSERT_NE(first.cdp, 0u);
     EXPECT_LT(first.lldp, first.cdp);
@@ -374,8 +377,8 @@ TEST_F(CaptureEndToEnd, InterfaceOfEachFrameAndTheChosenInterface) {
 }
 
 TEST_F(CaptureEndToEnd, UnknownInterfaceListsTheNames) {
-    runtest::ScratchDir temp("e2e-unknown");
-    runtest::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+    kv::testsupport::ScratchDir temp("e2e-unknown");
+    kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
     const auto r = probe({"-i", "nosuch0", "-j"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
@@ -393,9 +396,9 @@ TEST_F(CaptureEndToEnd, UnknownInterfaceListsTheNames) {
 }
 
 TEST_F(CaptureEndToEnd, PermissionErrorSaysHowToGetTheRight) {
-    runtest::ScratchDir temp("e2e-rights");
+    kv::testsupport::ScratchDir temp("e2e-rights");
     fs::permissions(temp.path(), fs::perms::all | fs::perms::sticky_bit);
-    runtest::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+    kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
     auto r = run({"ip", "netns", "exec", nsProbe, "setpriv", "--reuid=nobody", "--regid=nogroup",
                   "--clear-groups", JACKPROBE_EXE, "-duration", "0s"});
     ASSERT_TRUE(r.ok()) << r.error().text();
@@ -415,11 +418,11 @@ TEST_F(CaptureEndToEnd, PermissionErrorSaysHowToGetTheRight) {
 
 TEST_F(CaptureEndToEnd, InterruptStopsTheCaptureAndRemovesTheFolder) {
     startSender(30);
-    runtest::ScratchDir temp("e2e-interrupt");
-    runtest::ScratchDir logs("e2e-interrupt-logs");
+    kv::testsupport::ScratchDir temp("e2e-interrupt");
+    kv::testsupport::ScratchDir logs("e2e-interrupt-logs");
     pid_t child = 0;
     {
-        runtest::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+        kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
         std::vector<std::string> args = {"ip",          "netns",     "exec", nsProbe,
                                          JACKPROBE_EXE, "-duration", "60s"};
         std::vector<char*> argv;
@@ -429,16 +432,16 @@ TEST_F(CaptureEndToEnd, InterruptStopsTheCaptureAndRemovesTheFolder) {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, logs.file("out").c_str(),
+        posix_spawn_file_actions_addopen(&files, 1, logs.str("out").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, logs.file("err").c_str(),
+        posix_spawn_file_actions_addopen(&files, 2, logs.str("err").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_EQ(::posix_spawnp(&child, "ip", &files, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&files);
     }
     // Interrupt once the capture runs, as Ctrl-C at the terminal would.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (runtest::readFile(logs.file("out")).find("Capturing for") == std::string::npos &&
+    while (kv::testsupport::readFile(logs.str("out")).find("Capturing for") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -451,9 +454,9 @@ TEST_F(CaptureEndToEnd, InterruptStopsTheCaptureAndRemovesTheFolder) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_LT(stopping, std::chrono::seconds(2));
-    const std::string err = runtest::readFile(logs.file("err"));
+    const std::string err = kv::testsupport::readFile(logs.str("err"));
     EXPECT_TRUE(err.ends_with("\nInterrupted: capture stopped.\n")) << err;
-    const std::string out = runtest::readFile(logs.file("out"));
+    const std::string out = kv::testsupport::readFile(logs.str("out"));
     EXPECT_EQ(out.find("=== LLDP"), std::string::npos) << out;
     EXPECT_TRUE(fs::is_empty(temp.path())) << "the temporary folder is left behind";
 }

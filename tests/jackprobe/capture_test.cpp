@@ -1,10 +1,9 @@
-// The neutral pieces of the capture: the capturing line, the component list parser,
-// the network match of the outbound interface lookup and the error wrapping.
+// The neutral pieces of the capture: the capturing line, the component list parser and
+// the tool failure text.
 
 #include <gtest/gtest.h>
 
 #include "jackprobe/capture.h"
-#include "jackprobe/outbound_interface.h"
 #include "jackprobe/pktmon_list.h"
 
 namespace jackprobe {
@@ -55,15 +54,19 @@ TEST(CaptureTime, AddsTheMarginUnrounded) {
     EXPECT_EQ(captureTime(Duration::max() - 1s), Duration::max());
 }
 
-TEST(WrapError, KeepsTheCauseAndTakesOutputVerbatim) {
-    const kv::Error cause("exit status 1", "exit");
-    kv::Error e = wrapError("pktmon start: ", cause, " (output: Access is denied.)");
+TEST(ToolFailure, KeepsTheCauseAndTakesOutputVerbatim) {
+    kv::platform::ToolRun run;
+    run.output.out = "Access is denied.\r\n";
+    run.failure = kv::Error("exit status 1", "exit");
+    kv::Error e = toolFailure("pktmon start", run);
     EXPECT_EQ(e.text(), "pktmon start: exit status 1 (output: Access is denied.)");
     ASSERT_NE(e.cause(), nullptr);
     EXPECT_TRUE(e.has("exit"));
     // Output that happens to hold "%w" is not a placeholder.
-    e = wrapError("pktmon stop: ", cause, " (output: 100%w done)");
+    run.output.out = "100%w done";
+    e = toolFailure("pktmon stop", run);
     EXPECT_EQ(e.text(), "pktmon stop: exit status 1 (output: 100%w done)");
+    EXPECT_TRUE(e.has("exit"));
 }
 
 // Output shaped like the packet monitor's component list.
@@ -123,47 +126,6 @@ TEST(ComponentIDFromPktmonList, Cases) {
             ASSERT_TRUE(id.ok()) << id.error().text();
             EXPECT_EQ(*id, c.want);
         }
-    }
-}
-
-LocalAddress v4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-    LocalAddress ip;
-    ip.isV4 = true;
-    ip.bytes = {a, b, c, d};
-    return ip;
-}
-
-LocalAddress v6(std::initializer_list<std::uint8_t> octets) {
-    LocalAddress ip;
-    std::copy(octets.begin(), octets.end(), ip.bytes.begin());
-    return ip;
-}
-
-TEST(NetworkContains, PrefixMatchPerFamily) {
-    const LocalAddress mapped = v6({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 192, 168, 1, 77});
-    const LocalAddress doc6 = v6({0x20, 0x01, 0x0d, 0xb8, 0, 1});
-    const struct {
-        const char* name;
-        LocalAddress address;
-        int prefix;
-        LocalAddress ip;
-        bool want;
-    } cases[] = {
-        {"same /24", v4(192, 168, 1, 10), 24, v4(192, 168, 1, 77), true},
-        {"other /24", v4(192, 168, 1, 10), 24, v4(192, 168, 2, 77), false},
-        {"/23 bit boundary", v4(192, 168, 2, 1), 23, v4(192, 168, 3, 9), true},
-        {"/25 bit boundary", v4(192, 168, 1, 1), 25, v4(192, 168, 1, 200), false},
-        {"/32 itself", v4(10, 0, 0, 5), 32, v4(10, 0, 0, 5), true},
-        {"/0 everything", v4(10, 0, 0, 5), 0, v4(8, 8, 4, 4), true},
-        {"IPv4-mapped counts as IPv4", v4(192, 168, 1, 10), 24, mapped, true},
-        {"families differ", doc6, 32, v4(32, 1, 13, 184), false},
-        {"IPv6 /48", doc6, 48, v6({0x20, 0x01, 0x0d, 0xb8, 0, 1, 0xab}), true},
-        {"IPv6 /64 other", doc6, 64, v6({0x20, 0x01, 0x0d, 0xb8, 0, 2}), false},
-        {"prefix beyond the family", v4(10, 0, 0, 5), 33, v4(10, 0, 0, 5), false},
-        {"negative prefix", v4(10, 0, 0, 5), -1, v4(10, 0, 0, 5), false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(networkContains(c.address, c.prefix, c.ip), c.want) << c.name;
     }
 }
 

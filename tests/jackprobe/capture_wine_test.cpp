@@ -1,6 +1,6 @@
 // jackprobe.exe under Wine: it decodes the sample capture exactly as the Linux build
 // does (the same golden files), carries its administrator manifest, and in capture
-// mode drives a stand-in pktmon.exe whose recorded command lines must match the
+// mode drives the stand-in pktmon.exe, whose recorded command lines must match the
 // packet monitor's command table.
 
 #include <windows.h>
@@ -11,29 +11,30 @@
 
 #include <chrono>
 #include <filesystem>
-#include <list>
+#include <optional>
 
-#include "discovery/sample_frames.h"
 #include "jackprobe/capture.h"
 #include "jackprobe/interface_names.h"
 #include "jackprobe/interrupt.h"
 #include "jackprobe/outbound_interface.h"
 #include "platform/process.h"
 #include "run_test_support.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
+#include "support/standin.h"
 
 namespace jackprobe {
 
-using namespace kv::discovery;
 namespace {
 
 namespace fs = std::filesystem;
+using kv::testsupport::readFile;
 using runtest::golden;
-using runtest::readFile;
 
 using kv::testsupport::nativePath;
 
 const std::string kJackprobe = nativePath(JACKPROBE_EXE);
-const std::string kStandinDir = nativePath(JACKPROBE_STANDIN_DIR);
 
 kv::platform::ProcessOutput runJackprobe(const std::vector<std::string>& args,
                                          const std::string& cwd) {
@@ -49,19 +50,9 @@ kv::platform::ProcessOutput runJackprobe(const std::vector<std::string>& args,
     return *r;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 TEST(JackprobeExe, DecodesTheSampleLikeTheLinuxBuild) {
     // The shipped sample; the Linux build's test compares with the same golden files.
-    runtest::ScratchDir scratch("wine-decode");
+    kv::testsupport::ScratchDir scratch("wine-decode");
     const std::string sample = nativePath(JACKPROBE_SAMPLE);
 
     const auto json = runJackprobe({"-j", sample}, scratch.path().string());
@@ -104,30 +95,46 @@ class PktmonCapture : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(work);
         fs::create_directories(temp);
-        log = scratch.file("pktmon.log");
-        listFile = scratch.file("pktmon-list.txt");
-        env.emplace_back("JACKPROBE_PKTMON_LOG", log);
-        env.emplace_back("JACKPROBE_PKTMON_LIST", listFile);
-        env.emplace_back("JACKPROBE_PKTMON_FAIL", "");
-        const char* path = std::getenv("PATH");
-        env.emplace_back("PATH", kStandinDir + ";" + (path == nullptr ? "" : path));
-        env.emplace_back("TMP", temp.string());
+        // What the packet monitor answers: "OK" to every command, a trace left by
+        // "stop", the sample capture written by "etl2pcap", a text dump by "etl2txt".
+        standins.out("pktmon", "OK\r\n");
+        standins.out("pktmon stop", "Stopped.\r\n").leaves("pktmon stop", "PktMon.etl", "trace");
+        standins.out("pktmon etl2pcap", "Processed 6 packets.\r\n")
+            .leaves("pktmon etl2pcap", "discovery.pcapng",
+                    kv::testsupport::readFile(kv::testsupport::fromUtf8(JACKPROBE_SAMPLE)));
+        standins.leaves("pktmon etl2txt", "PktMon.txt", "01-00-0c-cc-cc-cc\r\n");
+        standins.out("pktmon list", "");
 
         // The component the run should pick: the outbound adapter's row of the list,
         // when this machine has an outbound route (the lookup sends nothing).
-        runtest::writeText(listFile, "");
         if (auto ip = outboundIP(); ip) {
             reachesOutside = true;
             if (auto name = interfaceNameForIP(*ip); name && !name->empty()) {
-                runtest::writeText(listFile,
-                                   "Network Adapters:\r\n"
-                                   "  Id  MAC Address        Name\r\n"
-                                   "  --  -----------        ----\r\n"
-                                   "  7   00-15-5D-01-02-03  Stand-in adapter  (" +
-                                       *name + ")\r\n");
+                standins.out("pktmon list",
+                             "Network Adapters:\r\n"
+                             "  Id  MAC Address        Name\r\n"
+                             "  --  -----------        ----\r\n"
+                             "  7   00-15-5D-01-02-03  Stand-in adapter  (" +
+                                 *name + ")\r\n");
                 component = "7";
             }
         }
+    }
+
+    // Every start of the packet monitor as "<working directory>|<argument>|...", and
+    // each one hidden.
+    std::vector<std::string> pktmonCalls() const {
+        std::vector<std::string> calls;
+        for (const kv::testsupport::StandinCall& call : standins.calls()) {
+            std::string line = call.workingDirectory;
+            for (const std::string& arg : call.args) {
+                line += "|" + arg;
+            }
+            EXPECT_EQ(call.tool, "pktmon");
+            EXPECT_EQ(call.window, "hidden") << line;
+            calls.push_back(line);
+        }
+        return calls;
     }
 
     // The command lines the table prescribes, in the capture folder `dir`.
@@ -181,11 +188,11 @@ class PktmonCapture : public ::testing::Test {
         return want + rest.substr(0, end + tail.size());
     }
 
-    runtest::ScratchDir scratch{"wine-capture"};
+    kv::testsupport::ScratchDir scratch{"wine-capture"};
     fs::path work = scratch.path() / "work";
     fs::path temp = scratch.path() / "tmp";
-    std::string log, listFile;
-    std::list<runtest::ScopedEnv> env;  // put back when the test ends
+    kv::testsupport::Standins standins;
+    kv::testsupport::ScopedEnv tempEnv{"TMP", temp.string()};
     std::string component = "nics";
     bool reachesOutside = false;
 };
@@ -197,7 +204,7 @@ TEST_F(PktmonCapture, CommandLinesOfASuccessfulRun) {
     EXPECT_EQ(r.out, golden("sample.json") + "\n");
     EXPECT_EQ(r.err, expectedProgress(r.err) + "Capturing for 5s (requested 0s + 5s margin)...\n");
 
-    const auto calls = lines(readFile(log));
+    const auto calls = pktmonCalls();
     ASSERT_FALSE(calls.empty());
     const std::string dir = calls.front().substr(0, calls.front().find('|'));
     EXPECT_EQ(fs::path(dir).parent_path(), temp);
@@ -217,7 +224,7 @@ TEST_F(PktmonCapture, KeepTracesDumpsTheTraceInTheCurrentFolder) {
                          " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in ETL but "
                          "not in pcapng, try: pktmon etl2pcap PktMon.etl -o discovery.pcapng "
                          "--component-id <id> for each id from 'pktmon list'.\n");
-    auto calls = lines(readFile(log));
+    auto calls = pktmonCalls();
     auto want = expectedCalls(work.string(), true);
     want.push_back(work.string() + "|etl2txt|" + (work / "PktMon.etl").string() +
                    "|-o|PktMon.txt|--hex");
@@ -244,12 +251,14 @@ TEST_F(PktmonCapture, FailingCommands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fail);
-        fs::remove(log);
-        runtest::setEnv("JACKPROBE_PKTMON_FAIL", c.fail);
+        fs::remove(standins.scratch().path() / "calls.log");
+        const std::string key = std::string("pktmon ") + c.fail;
+        standins.clear(key).out(key, "stand-in failure\r\n").exit(key, 5);
         const auto r = runJackprobe({"-duration=0s"}, work.string());
+        standins.clear(key);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
-        const auto calls = lines(readFile(log));
+        const auto calls = pktmonCalls();
         ASSERT_FALSE(calls.empty());
         const std::string dir = calls.front().substr(0, calls.front().find('|'));
         const bool converts = std::string(c.fail) == "etl2pcap";
@@ -264,7 +273,8 @@ TEST_F(PktmonCapture, FailingCommands) {
 
 TEST_F(PktmonCapture, CtrlCStopsThePacketMonitorAndRemovesTheFolder) {
     // The stand-in's helper sends Ctrl-C to jackprobe's console a second after the start.
-    env.emplace_back("JACKPROBE_PKTMON_INTERRUPT", "1000");
+    standins.out("pktmon start", "OK\r\n")
+        .interrupts("pktmon start", std::chrono::milliseconds(1000));
     const auto started = std::chrono::steady_clock::now();
     const auto r = runJackprobe({"-duration", "60s", "-j"}, work.string());
     const auto elapsed = std::chrono::steady_clock::now() - started;
@@ -275,7 +285,7 @@ TEST_F(PktmonCapture, CtrlCStopsThePacketMonitorAndRemovesTheFolder) {
         r.err.ends_with("Capturing for 1m5s (requested 1m0s + 5s margin)...\n"
                         "Interrupted: capture stopped.\n"))
         << r.err;
-    const auto calls = lines(readFile(log));
+    const auto calls = pktmonCalls();
     ASSERT_FALSE(calls.empty());
     const std::string dir = calls.front().substr(0, calls.front().find('|'));
     auto want = expectedCalls(dir, false);
@@ -290,11 +300,11 @@ TEST_F(PktmonCapture, ChosenAdapterAndUntilFound) {
         GTEST_SKIP() << "Wine lists no adapters here";
     }
     const std::string& name = names.front();
-    runtest::writeText(listFile,
-                       "Network Adapters:\r\n"
-                       "  Id  MAC Address        Name\r\n"
-                       "  9   00-15-5D-01-02-03  Stand-in adapter  (" +
-                           name + ")\r\n");
+    standins.out("pktmon list",
+                 "Network Adapters:\r\n"
+                 "  Id  MAC Address        Name\r\n"
+                 "  9   00-15-5D-01-02-03  Stand-in adapter  (" +
+                     name + ")\r\n");
     // "-until-found" is accepted; the packet monitor's trace is only read at the end, so
     // the capture runs its full time.
     const auto started = std::chrono::steady_clock::now();
@@ -306,7 +316,7 @@ TEST_F(PktmonCapture, ChosenAdapterAndUntilFound) {
     EXPECT_EQ(r.out, golden("sample.json") + "\n");
     EXPECT_TRUE(r.err.starts_with("Capturing on interface " + name + " (component 9)...\n"))
         << r.err;
-    const auto calls = lines(readFile(log));
+    const auto calls = pktmonCalls();
     ASSERT_FALSE(calls.empty());
     const std::string dir = calls.front().substr(0, calls.front().find('|'));
     std::vector<std::string> want = {dir + "|filter|remove"};
@@ -331,7 +341,7 @@ TEST_F(PktmonCapture, UnknownAdapterListsTheNamesBeforeAnythingRuns) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "pktmon failed: unknown interface No such adapter (interfaces here: " +
                          (list.empty() ? "none" : list) + ")\n");
-    EXPECT_FALSE(fs::exists(log)) << readFile(log);
+    EXPECT_TRUE(standins.calls().empty());
 }
 
 }  // namespace

@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/environment.h"
 #include "discovery/frame_builder.h"
 #include "discovery/sample_frames.h"
 #include "jackprobe/interrupt.h"
 #include "jackprobe/options.h"
 #include "jackprobe/version.h"
 #include "run_test_support.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 namespace jackprobe {
 
@@ -24,10 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kv::testsupport::readFile;
+using kv::testsupport::ScratchDir;
 using runtest::bannerBlock;
 using runtest::golden;
-using runtest::readFile;
-using runtest::ScratchDir;
 
 struct Outcome {
     int status = -1;
@@ -39,10 +43,10 @@ struct Outcome {
 // Runs with standard streams redirected to files in `scratch`.
 Outcome runWith(const ScratchDir& scratch, const std::vector<std::string>& args, RunEnvironment env,
                 const std::string& input = "") {
-    runtest::writeText(scratch.file("stdin"), input);
-    std::FILE* out = std::fopen(scratch.file("stdout").c_str(), "wb");
-    std::FILE* err = std::fopen(scratch.file("stderr").c_str(), "wb");
-    std::FILE* in = std::fopen(scratch.file("stdin").c_str(), "rb");
+    kv::testsupport::writeFile(scratch.str("stdin"), input);
+    std::FILE* out = std::fopen(scratch.str("stdout").c_str(), "wb");
+    std::FILE* err = std::fopen(scratch.str("stderr").c_str(), "wb");
+    std::FILE* in = std::fopen(scratch.str("stdin").c_str(), "rb");
     env.out = out;
     env.err = err;
     env.in = in;
@@ -52,8 +56,8 @@ Outcome runWith(const ScratchDir& scratch, const std::vector<std::string>& args,
     std::fclose(out);
     std::fclose(err);
     std::fclose(in);
-    o.out = readFile(scratch.file("stdout"));
-    o.err = readFile(scratch.file("stderr"));
+    o.out = readFile(scratch.str("stdout"));
+    o.err = readFile(scratch.str("stderr"));
     return o;
 }
 
@@ -73,17 +77,17 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 class RunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        sample = scratch.file("sample.pcapng");
+        sample = scratch.str("sample.pcapng");
         ASSERT_TRUE(testframes::writeCapture(sample, testframes::sampleCaptureFrames()).ok());
-        empty = scratch.file("empty.pcapng");
+        empty = scratch.str("empty.pcapng");
         ASSERT_TRUE(testframes::writeCapture(empty, {testframes::plainFrame(60, 1)}).ok());
-        classic = scratch.file("sample.pcap");
+        classic = scratch.str("sample.pcap");
         const testframes::Bytes pcap = testframes::classicPcap(testframes::sampleCaptureFrames(),
                                                                testframes::PcapVariant{true, true});
-        runtest::writeText(classic, std::string(pcap.begin(), pcap.end()));
-        notPcapng = scratch.file("notes.txt");
-        runtest::writeText(notPcapng, "not a capture\n");
-        missing = scratch.file("missing.pcapng");
+        kv::testsupport::writeFile(classic, std::string(pcap.begin(), pcap.end()));
+        notPcapng = scratch.str("notes.txt");
+        kv::testsupport::writeFile(notPcapng, "not a capture\n");
+        missing = scratch.str("missing.pcapng");
     }
 
     std::string expand(const std::string& s) const {
@@ -225,8 +229,8 @@ TEST_F(RunTest, FileModeAndCommandLine) {
 }
 
 TEST_F(RunTest, JsonToFile) {
-    const std::string path = scratch.file("result.json");
-    runtest::writeText(path, std::string(5000, 'x'));  // an older, longer file is truncated
+    const std::string path = scratch.str("result.json");
+    kv::testsupport::writeFile(path, std::string(5000, 'x'));  // an older, longer file is truncated
     RunEnvironment env;
     env.capture = noCapture;
     const Outcome o = runWith(scratch, {"-j", "-out", path, sample}, env);
@@ -235,7 +239,7 @@ TEST_F(RunTest, JsonToFile) {
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(readFile(path), golden("sample.json"));  // no line feed after the JSON
 
-    const std::string fresh = scratch.file("fresh.json");
+    const std::string fresh = scratch.str("fresh.json");
     const Outcome again = runWith(scratch, {"-out=" + fresh, "--j", sample}, env);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(readFile(fresh), golden("sample.json"));
@@ -250,7 +254,7 @@ TEST_F(RunTest, JsonFileThatCannotBeWritten) {
     RunEnvironment env;
     env.capture = noCapture;
     const Outcome o =
-        runWith(scratch, {"-j", "-out", scratch.file("no/such/folder/r.json"), sample}, env);
+        runWith(scratch, {"-j", "-out", scratch.str("no/such/folder/r.json"), sample}, env);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, bannerBlock() + golden("sample_report.txt"));
     EXPECT_TRUE(o.err.starts_with("Failed to write JSON file: ")) << o.err;
@@ -332,7 +336,7 @@ struct FakeCapture {
                                 .ok());
             }
             if (writes == Writes::CaptureAndTrace) {
-                runtest::writeText((folder / "PktMon.etl").string(), "trace");
+                kv::testsupport::writeFile((folder / "PktMon.etl").string(), "trace");
             }
             if (writes == Writes::InterruptedWhileCapturing) {
                 interruptNow();
@@ -367,7 +371,7 @@ class CaptureRunTest : public RunTest {
     }
 
     fs::path temp = scratch.path() / "tmp";
-    std::optional<runtest::ScopedEnv> tempEnv;
+    std::optional<kv::testsupport::ScopedEnv> tempEnv;
     fs::path savedCwd;
 };
 
@@ -543,7 +547,7 @@ TEST_F(CaptureRunTest, WaitAlsoAfterAFailure) {
 }
 
 TEST_F(CaptureRunTest, TemporaryFolderCannotBeMade) {
-    runtest::setEnv(tempName(), (scratch.path() / "absent").string());
+    kv::setEnv(tempName(), (scratch.path() / "absent").string());
     FakeCapture capture;
     RunEnvironment env;
     env.capture = capture.function();
@@ -571,7 +575,7 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
         const char* name;
         std::vector<std::string> args;
         FakeCapture::Writes writes;
-        CommandOutput dump;
+        kv::platform::ToolRun dump;
         std::string out;
         std::string err;
         int calls;
@@ -579,7 +583,7 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
         {"dump succeeds",
          {"-keep-traces"},
          FakeCapture::Writes::CaptureAndTrace,
-         {"Processed 12 packets", std::nullopt},
+         {{"Processed 12 packets", "", 0, false}, std::nullopt},
          bannerBlock() + "Capture artifacts will be saved to: " + cwd + "\n" + capturing +
              golden("sample_report.txt"),
          "ETL text dump: " + txt +
@@ -590,7 +594,7 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
         {"dump fails: a note only",
          {"-keep-traces", "-j"},
          FakeCapture::Writes::CaptureAndTrace,
-         {"Unknown parameter --hex", kv::Error("exit status 87")},
+         {{"Unknown parameter --hex\r\n", "", 87, false}, kv::Error("exit status 87")},
          golden("sample.json") + "\n",
          "Capture artifacts will be saved to: " + cwd + "\n" + capturing +
              "Note: pktmon etl2txt failed: exit status 87 (output: Unknown parameter --hex)\n",

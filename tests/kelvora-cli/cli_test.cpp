@@ -75,7 +75,7 @@ void expectInventoryShape(const nlohmann::json& j) {
          {"total_bytes", "total", "total_slots", "used_slots", "free_slots", "module_count",
           "modules"}},
         {"storage", {"disk_count", "disks"}},
-        {"adapters", {}},
+        {"adapters", {"count", "adapters"}},
     };
     for (const auto& [name, keys] : members) {
         ASSERT_TRUE(j.contains(name)) << name;
@@ -90,7 +90,14 @@ void expectInventoryShape(const nlohmann::json& j) {
             EXPECT_TRUE(m.contains(key)) << name << "." << key;
         }
     }
-    EXPECT_TRUE(j["adapters"].contains("error"));
+    // Every machine lists its adapters (an empty list when only the loopback is there).
+    EXPECT_FALSE(j["adapters"].contains("error")) << j["adapters"].dump();
+    for (const nlohmann::json& adapter : j["adapters"].value("adapters", nlohmann::json::array())) {
+        for (const char* key : {"friendly_name", "description", "status", "interface_type", "mac",
+                                "mtu", "addresses", "gateways", "dns_servers"}) {
+            EXPECT_TRUE(adapter.contains(key)) << key;
+        }
+    }
 }
 
 TEST(KelvoraCli, InventoryPrintsOneJsonObject) {

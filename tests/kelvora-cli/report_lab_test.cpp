@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -16,6 +17,8 @@
 #include "helpdesk/support_email.h"
 #include "netlab/lab.h"
 #include "report_lines.h"
+#include "support/scoped_env.h"
+#include "support/standin.h"
 
 namespace kv::cli {
 namespace {
@@ -26,25 +29,32 @@ using std::chrono::milliseconds;
 // How much later than its delay a ping's average may come on a busy machine.
 constexpr long long kLateness = 30;
 
-// The stand-in `realm` (the tools' stand-in) first on the search path, reporting the
-// lab's domain as joined.
+// The stand-in `realm` alone first on the search path (the real ping must answer),
+// reporting the lab's domain as joined.
 class JoinedToLabDomain {
   public:
-    explicit JoinedToLabDomain(const std::string& domain) : savedPath_(getEnv("PATH")) {
-        const std::string answer = std::string(KELVORA_CLI_STANDIN_DIR) + "/realm-" + domain;
-        std::ofstream(answer, std::ios::binary)
-            << domain << "\n  type: kerberos\n  realm-name: " << asciiLower(domain)
-            << "\n  domain-name: " << domain << "\n  configured: kerberos-member\n";
-        setEnv("KV_FAKE_REALM_OUT", answer);
-        setEnv("PATH", std::string(KELVORA_CLI_STANDIN_DIR) + ":" + savedPath_);
-    }
-    ~JoinedToLabDomain() {
-        setEnv("PATH", savedPath_);
-        unsetEnv("KV_FAKE_REALM_OUT");
+    explicit JoinedToLabDomain(const std::string& domain)
+        : searchPath_(getEnv("PATH")),
+          realmOnly_(onlyRealm(standins_)),
+          path_("PATH", realmOnly_ + ":" + searchPath_) {
+        standins_.out("realm", domain + "\n  type: kerberos\n  realm-name: " + asciiLower(domain) +
+                                   "\n  domain-name: " + domain +
+                                   "\n  configured: kerberos-member\n");
     }
 
   private:
-    std::string savedPath_;
+    // A folder holding only the stand-in under the name `realm`.
+    static std::string onlyRealm(const kv::testsupport::Standins& standins) {
+        const std::string folder = standins.scratch().str("realm-only");
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_symlink(standins.program("realm"), folder + "/realm");
+        return folder;
+    }
+
+    std::string searchPath_;
+    kv::testsupport::Standins standins_;
+    std::string realmOnly_;
+    kv::testsupport::ScopedEnv path_;
 };
 
 // The average of "OK (avg N ms)" or "reachable (avg N ms)"; -1 otherwise.

@@ -19,7 +19,10 @@
 #include "netdiag/network.h"
 #include "platform/process.h"
 #include "report_lines.h"
-#include "standin.h"
+#include "support/build_paths.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/standin.h"
 #include "sysinfo/device.h"
 
 namespace kv::cli {
@@ -27,11 +30,7 @@ namespace {
 
 using kv::test::reportLines;
 using kv::testsupport::nativePath;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using kv::testsupport::readFile;
 
 // The host's default gateway from its routing table (Z: is the host's root); empty
 // when it has none.
@@ -52,43 +51,32 @@ std::string hostDefaultGateway() {
     return {};
 }
 
-class ReportUnderWine : public kv::netdiag::test::StandInTools {
+class ReportUnderWine : public ::testing::Test {
   protected:
     void SetUp() override {
-        StandInTools::SetUp();
-        for (const char* name : {"USERDOMAIN", "USERNAME", "KV_FAKE_DSREGCMD_OUT"}) {
-            saved_.emplace_back(name, getEnv(name));
-        }
-        outputText("PING",
-                   "\r\nPinging host with 32 bytes of data:\r\n"
-                   "Reply from 10.20.0.1: bytes=32 time=6ms TTL=64\r\n"
-                   "Reply from 10.20.0.1: bytes=32 time=8ms TTL=64\r\n"
-                   "Reply from 10.20.0.1: bytes=32 time=7ms TTL=64\r\n\r\n"
-                   "Ping statistics for 10.20.0.1:\r\n"
-                   "    Packets: Sent = 3, Received = 3, Lost = 0 (0% loss),\r\n"
-                   "Approximate round trip times in milli-seconds:\r\n"
-                   "    Minimum = 6ms, Maximum = 8ms, Average = 7ms\r\n");
-        outputText("DSREGCMD",
-                   "+----------------------------------------------------------------------+\r\n"
-                   "| Device State                                                         |\r\n"
-                   "+----------------------------------------------------------------------+\r\n"
-                   "             AzureAdJoined : NO\r\n"
-                   "          EnterpriseJoined : NO\r\n"
-                   "              DomainJoined : YES\r\n");
-        outputText("POWERSHELL", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
-        // A domain user: the environment's domain differs from the computer's name.
-        setEnv("USERDOMAIN", "CORP");
-        setEnv("USERNAME", "alice");
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            setEnv(name, value);
-        }
-        StandInTools::TearDown();
+        standins.out("ping",
+                     "\r\nPinging host with 32 bytes of data:\r\n"
+                     "Reply from 10.20.0.1: bytes=32 time=6ms TTL=64\r\n"
+                     "Reply from 10.20.0.1: bytes=32 time=8ms TTL=64\r\n"
+                     "Reply from 10.20.0.1: bytes=32 time=7ms TTL=64\r\n\r\n"
+                     "Ping statistics for 10.20.0.1:\r\n"
+                     "    Packets: Sent = 3, Received = 3, Lost = 0 (0% loss),\r\n"
+                     "Approximate round trip times in milli-seconds:\r\n"
+                     "    Minimum = 6ms, Maximum = 8ms, Average = 7ms\r\n");
+        standins.out("dsregcmd",
+                     "+----------------------------------------------------------------------+\r\n"
+                     "| Device State                                                         |\r\n"
+                     "+----------------------------------------------------------------------+\r\n"
+                     "             AzureAdJoined : NO\r\n"
+                     "          EnterpriseJoined : NO\r\n"
+                     "              DomainJoined : YES\r\n");
+        standins.out("powershell", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
     }
 
-  private:
-    std::vector<std::pair<std::string, std::string>> saved_;
+    kv::testsupport::Standins standins;
+    // A domain user: the environment's domain differs from the computer's name.
+    kv::testsupport::ScopedEnv userDomain_{"USERDOMAIN", "CORP"};
+    kv::testsupport::ScopedEnv userName_{"USERNAME", "alice"};
 };
 
 TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
@@ -100,15 +88,15 @@ TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
     const std::string windowsVersion = sysinfo::readWindowsVersion();
     const std::string domain = sysinfo::GetIdentityInfo().DomainName;
     Result<netdiag::OutboundInterfaceInfo> outbound = netdiag::GetOutboundInterfaceInfo();
-    Result<netdiag::IPAddress> wineGateway = netdiag::DefaultGatewayIP();
+    Result<kv::IPAddress> wineGateway = netdiag::DefaultGatewayIP();
     const std::vector<netdiag::DNSServer> dnsServers =
         netdiag::CheckDNSServerAvailability(netdiag::ListDNSServers());
 
     // The controller of that domain, as nltest names it.
     const std::string controller = "DC01." + domain + ".example";
-    outputText("NLTEST", "           DC: \\\\" + controller +
-                             "\r\n      Address: \\\\10.20.0.10\r\n" + "     Dom Name: " + domain +
-                             "\r\nThe command completed successfully\r\n");
+    standins.out("nltest",
+                 "           DC: \\\\" + controller + "\r\n      Address: \\\\10.20.0.10\r\n" +
+                     "     Dom Name: " + domain + "\r\nThe command completed successfully\r\n");
 
     Result<platform::ProcessOutput> run =
         platform::runProcess(nativePath(KELVORA_CLI_EXE), {"report"});
@@ -174,7 +162,7 @@ TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
     // controller; the identity tool and the controller look-ups.
     std::vector<std::string> pinged;
     int nltest = 0, dsregcmd = 0;
-    for (const std::vector<std::string>& call : calls()) {
+    for (const std::vector<std::string>& call : standins.commandLines()) {
         if (call.front() == "ping") {
             ASSERT_EQ(call.size(), 6u);
             EXPECT_EQ(std::vector<std::string>(call.begin() + 1, call.end() - 1),

@@ -53,16 +53,22 @@ TEST(LogFileTest, PermissionBitsAreAtMostFolder0755File0644) {
 }
 
 TEST(LogFileTest, FolderUnderARegularFileFailsWithCreateLogDir) {
-    testing::ScratchDir dir;
-    const std::string blocker = dir.makeFile("blocker");
-    const std::string logDir = blocker + nativePathStyle().separator + "logs";
-    const std::string path = logDir + nativePathStyle().separator + "app.log";
-    auto opened = tryOpenLogFile(path);
-    ASSERT_FALSE(opened.ok());
-    const std::string want = "create log dir " + kv::quote(logDir) + ": mkdir ";
-    EXPECT_EQ(opened.error().text().substr(0, want.size()), want) << opened.error().text();
-    ASSERT_NE(opened.error().cause(), nullptr);
-    EXPECT_NE(opened.error().cause()->text().find("mkdir "), std::string::npos);
+    // A "%w" in the path is text like any other: the message keeps it and the cause.
+    for (const char* name : {"blocker", "100%w"}) {
+        SCOPED_TRACE(name);
+        testing::ScratchDir dir;
+        const std::string blocker = dir.makeFile(name);
+        const std::string logDir = blocker + nativePathStyle().separator + "logs";
+        const std::string path = logDir + nativePathStyle().separator + "app.log";
+        auto opened = tryOpenLogFile(path);
+        ASSERT_FALSE(opened.ok());
+        const std::string want = "create log dir " + kv::quote(logDir) + ": mkdir ";
+        EXPECT_EQ(opened.error().text().substr(0, want.size()), want) << opened.error().text();
+        ASSERT_NE(opened.error().cause(), nullptr);
+        EXPECT_NE(opened.error().cause()->text().find("mkdir "), std::string::npos);
+        EXPECT_EQ(opened.error().text(),
+                  "create log dir " + kv::quote(logDir) + ": " + opened.error().cause()->text());
+    }
 }
 
 TEST(LogFileTest, PathThatIsAFolderFailsWithOpenLogFile) {

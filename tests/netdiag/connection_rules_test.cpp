@@ -8,13 +8,19 @@
 namespace kv::netdiag {
 namespace {
 
-NetInterface iface(std::string name, bool up = true, bool loopback = false) {
-    NetInterface n;
-    n.kind = kindFromName(name);
+using platform::NetworkInterface;
+
+NetworkInterface iface(std::string name, bool up = true, bool loopback = false) {
+    NetworkInterface n;
     n.name = std::move(name);
     n.up = up;
     n.loopback = loopback;
     return n;
+}
+
+// The Windows rule: the kind from the words of the name.
+InterfaceKind kindOfName(const NetworkInterface& n) {
+    return kindFromName(n.name);
 }
 
 TEST(ConnectionRules, KindFromWindowsNames) {
@@ -44,7 +50,7 @@ TEST(ConnectionRules, KindFromWindowsNames) {
 TEST(ConnectionRules, WalkOrderDecides) {
     struct Case {
         const char* what;
-        std::vector<NetInterface> list;
+        std::vector<NetworkInterface> list;
         ConnectionType type;
         std::string chosen;
     };
@@ -85,7 +91,7 @@ TEST(ConnectionRules, WalkOrderDecides) {
         {"empty list", {}, ConnectionType::Unknown, ""},
     };
     for (const Case& c : cases) {
-        ConnectionChoice choice = chooseConnection(c.list);
+        ConnectionChoice choice = chooseConnection(c.list, &kindOfName);
         EXPECT_EQ(choice.type, c.type) << c.what;
         EXPECT_EQ(choice.interfaceName, c.chosen) << c.what;
     }
@@ -141,23 +147,22 @@ TEST(ConnectionRules, LinkDetailsAreAskedOnlyForTheirKind) {
     EXPECT_EQ(bare.Duplex, "");
 }
 
-TEST(ConnectionRules, KindFromSysfsFacts) {
+TEST(ConnectionRules, KindFromInterfaceType) {
     struct Case {
-        SysfsLinkFacts facts;
+        std::uint32_t ifType;
         InterfaceKind kind;
     };
     const Case cases[] = {
-        {{true, false, 1}, InterfaceKind::WiFi},
-        {{false, false, 1}, InterfaceKind::Wired},
-        {{false, true, 65534}, InterfaceKind::DialupVPN},   // tun
-        {{false, false, 65534}, InterfaceKind::DialupVPN},  // WireGuard
-        {{false, false, 512}, InterfaceKind::DialupVPN},    // PPP
-        {{false, true, 1}, InterfaceKind::DialupVPN},       // tap
-        {{false, false, 772}, InterfaceKind::Other},        // loopback
-        {{false, false, -1}, InterfaceKind::Other},
+        {platform::kIfTypeWiFi, InterfaceKind::WiFi},
+        {platform::kIfTypeEthernet, InterfaceKind::Wired},
+        {platform::kIfTypeTunnel, InterfaceKind::DialupVPN},
+        {platform::kIfTypePPP, InterfaceKind::DialupVPN},
+        {platform::kIfTypeSoftwareLoopback, InterfaceKind::Other},
+        {platform::kIfTypeOther, InterfaceKind::Other},
+        {243, InterfaceKind::Other},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kindFromSysfs(c.facts), c.kind) << c.facts.type;
+        EXPECT_EQ(kindFromIfType(c.ifType), c.kind) << c.ifType;
     }
 }
 

@@ -105,7 +105,8 @@ TEST(NltestFailure, WrapsTheRunnerErrorWithStandardError) {
     EXPECT_EQ(err.cause()->text(), "exit status 1");
 
     Error odd = nltestFailure(cause, "100%width");
-    EXPECT_EQ(odd.text(), "nltest failed: exit status 1 (stderr: 100% width)");
+    EXPECT_EQ(odd.text(), "nltest failed: exit status 1 (stderr: 100%width)");  // verbatim
+    EXPECT_TRUE(odd.has("exit_status"));
 
     EXPECT_EQ(emptyDomainError().text(), "domain name is empty");
 }

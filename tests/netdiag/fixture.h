@@ -1,11 +1,12 @@
 #pragma once
 // Captured tool output kept beside the tests (tests/netdiag/fixtures).
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/files.h"
 
 namespace kv::netdiag::test {
 
@@ -14,9 +15,8 @@ inline std::string fixturePath(const std::string& name) {
 }
 
 inline std::string readFixture(const std::string& name) {
-    std::ifstream in(fixturePath(name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "fixture missing: " << fixturePath(name);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(std::filesystem::exists(fixturePath(name))) << "fixture missing: " << name;
+    return kv::testsupport::readFile(fixturePath(name));
 }
 
 }  // namespace kv::netdiag::test

@@ -8,24 +8,30 @@
 #include "fixture.h"
 #include "netdiag/network_platform.h"
 #include "netdiag/ping.h"
-#include "standin.h"
+#include "support/standin.h"
 
 namespace kv::netdiag {
 namespace {
 
 using Calls = std::vector<std::vector<std::string>>;
-using test::StandInTools;
+
+// Every test of this fixture has the stand-in tools first on the search path.
+class StandInTools : public ::testing::Test {
+  protected:
+    kv::testsupport::Standins standins;
+};
 
 TEST_F(StandInTools, IputilsPingCommandLineAndSummary) {
-    output("PING", test::fixturePath("ping_linux_slow.txt"));
+    standins.out("ping", test::readFixture("ping_linux_slow.txt"));
     PingResult r = PingOnce({"DC", "dc01.corp.example.com"});
     EXPECT_TRUE(r.Success);
     EXPECT_EQ(r.AvgRTT.count(), 151);
-    EXPECT_EQ(calls(), (Calls{{"ping", "-c", "3", "-W", "2", "dc01.corp.example.com"}}));
+    EXPECT_EQ(standins.commandLines(),
+              (Calls{{"ping", "-c", "3", "-W", "2", "dc01.corp.example.com"}}));
 
     // iputils exits 1 when no reply came back.
-    exitCode("PING", 1);
-    output("PING", test::fixturePath("ping_linux_replies_only.txt"));
+    standins.exit("ping", 1);
+    standins.out("ping", test::readFixture("ping_linux_replies_only.txt"));
     PingResult lost = PingOnce({"DC", "10.0.0.1"});
     EXPECT_FALSE(lost.Success);
     ASSERT_TRUE(lost.LastError.has_value());
@@ -33,13 +39,13 @@ TEST_F(StandInTools, IputilsPingCommandLineAndSummary) {
 }
 
 TEST_F(StandInTools, IwDevLink) {
-    output("IW", test::fixturePath("iw_link_connected.txt"));
+    standins.out("iw", test::readFixture("iw_link_connected.txt"));
     WifiLink link = currentWifiInfo("wlp2s0");
     EXPECT_EQ(link.ssid, "Office-Net");
     EXPECT_EQ(link.receiveRate, "866.7");
-    EXPECT_EQ(calls(), (Calls{{"iw", "dev", "wlp2s0", "link"}}));
+    EXPECT_EQ(standins.commandLines(), (Calls{{"iw", "dev", "wlp2s0", "link"}}));
 
-    exitCode("IW", 237);  // no such device
+    standins.exit("iw", 237);  // no such device
     EXPECT_EQ(currentWifiInfo("wlp9s0").ssid, "");
 }
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         pingHosts.emplace_back(argv[i]);
     }
-    using kv::netdiag::IPAddress;
+    using kv::IPAddress;
     auto ipText = std::function<std::string(const IPAddress&)>(
         [](const IPAddress& ip) { return ip.toString(); });
 

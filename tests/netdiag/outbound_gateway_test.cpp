@@ -7,90 +7,104 @@
 #include "netdiag/gateway_rules.h"
 #include "netdiag/line_scan.h"
 #include "netdiag/outbound_interface.h"
+#include "platform/network_interface.h"
 
 namespace kv::netdiag {
 namespace {
+
+using platform::InterfaceAddress;
+using platform::NetworkInterface;
 
 IPAddress ip(const char* text) {
     return *IPAddress::parse(text);
 }
 
-InterfaceAddress v4net(const char* addr, std::vector<std::uint8_t> mask) {
-    return {ip(addr), std::move(mask)};
+InterfaceAddress address(const char* text, int prefixLength) {
+    InterfaceAddress a;
+    a.ip = ip(text);
+    a.prefixLength = prefixLength;
+    return a;
 }
 
-TEST(OutboundInterface, FirstContainingNetworkWins) {
-    NetInterface down;  // listing its addresses failed
-    down.name = "broken";
-    down.addressesKnown = false;
-    down.addresses = {v4net("10.0.0.9", {255, 0, 0, 0})};
-
-    NetInterface v6only;
-    v6only.name = "v6";
-    v6only.hardwareAddr = {1, 2, 3, 4, 5, 6};
-    v6only.addresses = {{ip("fd00::2"), std::vector<std::uint8_t>(16, 0)}};
-
-    NetInterface eth;
-    eth.name = "Ethernet";
-    eth.hardwareAddr = {0x02, 0xFC, 0x00, 0x00, 0x0A, 0xBC};
-    eth.addresses = {v4net("192.168.1.5", {255, 255, 255, 0}),
-                     v4net("10.0.0.15", {255, 255, 255, 0})};
-
-    NetInterface second;
-    second.name = "second";
-    second.hardwareAddr = {9, 9, 9, 9, 9, 9};
-    second.addresses = {v4net("10.0.0.1", {255, 255, 0, 0})};
-
-    OutboundInterfaceInfo info =
-        matchOutboundInterface(ip("10.0.0.15"), {down, v6only, eth, second});
-    EXPECT_EQ(info.IP.toString(), "10.0.0.15");
-    EXPECT_EQ(info.MaskBits, 24);
-    EXPECT_EQ(info.HardwareAddr, "02:fc:00:00:0a:bc");
-
-    OutboundInterfaceInfo none = matchOutboundInterface(ip("172.16.0.1"), {eth, second});
-    EXPECT_EQ(none.IP.toString(), "172.16.0.1");
-    EXPECT_EQ(none.MaskBits, 0);
-    EXPECT_EQ(none.HardwareAddr, "");
-
-    // A match on an interface without a hardware address (a tunnel).
-    NetInterface tun;
-    tun.name = "tun0";
-    tun.addresses = {v4net("10.8.0.2", {255, 255, 255, 255})};
-    OutboundInterfaceInfo t = matchOutboundInterface(ip("10.8.0.2"), {tun});
-    EXPECT_EQ(t.MaskBits, 32);
-    EXPECT_EQ(t.HardwareAddr, "");
+NetworkInterface iface(std::string name, std::vector<InterfaceAddress> addresses,
+                       std::vector<std::uint8_t> hardware = {},
+                       std::vector<IPAddress> gateways = {}) {
+    NetworkInterface n;
+    n.name = std::move(name);
+    n.addresses = std::move(addresses);
+    n.hardwareAddress = std::move(hardware);
+    n.gateways = std::move(gateways);
+    return n;
 }
 
-TEST(OutboundInterface, MaskBitsOnlyForCanonicalMasks) {
-    EXPECT_EQ(canonicalMaskBits(std::vector<std::uint8_t>{255, 255, 255, 0}), 24);
-    EXPECT_EQ(canonicalMaskBits(std::vector<std::uint8_t>{255, 255, 254, 0}), 23);
-    EXPECT_EQ(canonicalMaskBits(std::vector<std::uint8_t>{0, 0, 0, 0}), 0);
-    EXPECT_EQ(canonicalMaskBits(std::vector<std::uint8_t>{255, 0, 255, 0}), 0);
-    EXPECT_EQ(canonicalMaskBits(std::vector<std::uint8_t>{255, 255, 255, 1}), 0);
+TEST(OutboundInterface, TheInterfaceHoldingTheAddressDecides) {
+    // Two interfaces on one network: the one holding the address is the one, not the
+    // first whose network contains it.
+    const NetworkInterface v6only = iface("v6", {address("fd00::2", 64)}, {1, 2, 3, 4, 5, 6});
+    const NetworkInterface sameNet =
+        iface("Ethernet 2", {address("10.0.0.7", 24)}, {9, 9, 9, 9, 9, 9});
+    const NetworkInterface eth =
+        iface("Ethernet", {address("192.168.1.5", 24), address("10.0.0.15", 24)},
+              {0x02, 0xFC, 0x00, 0x00, 0x0A, 0xBC});
 
-    NetInterface odd;
-    odd.hardwareAddr = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
-    odd.addresses = {v4net("10.1.2.3", {255, 0, 255, 0})};
-    OutboundInterfaceInfo info = matchOutboundInterface(ip("10.7.2.9"), {odd});
-    EXPECT_EQ(info.MaskBits, 0);  // contained, but the mask is not canonical
-    EXPECT_EQ(info.HardwareAddr, "aa:bb:cc:dd:ee:ff");
+    const struct {
+        const char* what;
+        std::vector<NetworkInterface> table;
+        const char* outbound;
+        int maskBits;
+        const char* hardware;
+    } cases[] = {
+        {"holder after an interface of the same network",
+         {v6only, sameNet, eth},
+         "10.0.0.15",
+         24,
+         "02:fc:00:00:0a:bc"},
+        {"an address no interface holds", {sameNet, eth}, "172.16.0.1", 0, ""},
+        {"a tunnel without hardware address",
+         {iface("tun0", {address("10.8.0.2", 32)})},
+         "10.8.0.2",
+         32,
+         ""},
+        {"a mask that is not ones then zeros",
+         {iface("odd", {address("10.1.2.3", -1)}, {0xAA})},
+         "10.1.2.3",
+         0,
+         "aa"},
+        {"an IPv6 outbound address is not looked up", {v6only}, "fd00::2", 0, ""},
+        {"an empty table", {}, "10.0.0.15", 0, ""},
+    };
+    for (const auto& c : cases) {
+        OutboundInterfaceInfo info = outboundInterfaceInfo(ip(c.outbound), c.table);
+        EXPECT_EQ(info.IP, ip(c.outbound)) << c.what;
+        EXPECT_EQ(info.MaskBits, c.maskBits) << c.what;
+        EXPECT_EQ(info.HardwareAddr, c.hardware) << c.what;
+    }
 }
 
-TEST(GatewayFromAdapters, FirstHolderDecides) {
-    AdapterAddresses other{{ip("192.168.5.5")}, {ip("192.168.5.1")}};
-    AdapterAddresses holder{{ip("fe80::1"), ip("10.0.0.15")}, {ip("fe80::ff"), ip("10.0.0.1")}};
-    AdapterAddresses later{{ip("10.0.0.15")}, {ip("10.0.0.99")}};
+TEST(GatewayOfHolder, FirstHolderDecides) {
+    const NetworkInterface other =
+        iface("other", {address("192.168.5.5", 24)}, {}, {ip("192.168.5.1")});
+    const NetworkInterface holder =
+        iface("holder", {address("fe80::1", 64), address("10.0.0.15", 24)}, {},
+              {ip("fe80::ff"), ip("10.0.0.1")});
+    const NetworkInterface later =
+        iface("later", {address("10.0.0.15", 24)}, {}, {ip("10.0.0.99")});
 
-    Result<IPAddress> gw = gatewayFromAdapters(ip("10.0.0.15"), {other, holder, later});
+    Result<IPAddress> gw = gatewayOfHolder(ip("10.0.0.15"), {other, holder, later});
     ASSERT_TRUE(gw.ok());
-    EXPECT_EQ(gw->toString(), "10.0.0.1");
+    EXPECT_EQ(gw->toString(), "10.0.0.1");  // the first IPv4 gateway
 
-    AdapterAddresses v6gw{{ip("10.0.0.15")}, {ip("fe80::1")}};
-    Result<IPAddress> noGw = gatewayFromAdapters(ip("10.0.0.15"), {v6gw, later});
+    const NetworkInterface v6gw = iface("v6gw", {address("10.0.0.15", 24)}, {}, {ip("fe80::1")});
+    Result<IPAddress> noGw = gatewayOfHolder(ip("10.0.0.15"), {v6gw, later});
     ASSERT_FALSE(noGw.ok());
-    EXPECT_EQ(noGw.error().text(), "adapter has no gateway");  // later adapters not examined
+    EXPECT_EQ(noGw.error().text(), "adapter has no gateway");  // later ones not examined
+    EXPECT_TRUE(noGw.error().has(kNoGatewayOnAdapter));
 
-    Result<IPAddress> missing = gatewayFromAdapters(ip("172.16.0.1"), {other, holder});
+    // A four-byte address and its mapped form are one address.
+    const std::uint8_t mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 10, 0, 0, 15};
+    EXPECT_TRUE(gatewayOfHolder(IPAddress::fromBytes(mapped), {holder}).ok());
+
+    Result<IPAddress> missing = gatewayOfHolder(ip("172.16.0.1"), {other, holder});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().text(), "default gateway not found");
 }
@@ -112,6 +126,11 @@ TEST(GatewayPaths, FallbackDecidesWhenTheFirstPathFails) {
         adapterHasNoGateway(), []() -> Result<IPAddress> { return defaultGatewayNotFound(); });
     ASSERT_FALSE(err.ok());
     EXPECT_EQ(err.error().text(), "default gateway not found");  // first error dropped
+
+    // Without a second path (Linux) the first path's answer stands.
+    Result<IPAddress> alone = combineGatewayPaths(adapterHasNoGateway(), nullptr);
+    ASSERT_FALSE(alone.ok());
+    EXPECT_EQ(alone.error().text(), "adapter has no gateway");
 }
 
 TEST(Ipconfig, GatewayLabelsInNineLanguages) {
@@ -224,27 +243,6 @@ TEST(Ipconfig, TooLongLineIsAReadError) {
     std::string early = "X:\n IPv4 . : 10.0.0.15\n Default Gateway . : 10.0.0.1\n" +
                         std::string(kMaxLineLength, 'x');
     EXPECT_TRUE(gatewayFromIpconfig(early, ip("10.0.0.15")).ok());
-}
-
-TEST(ProcNetRoute, DefaultGatewayOfTheInterface) {
-    std::vector<RouteEntry> routes = parseProcNetRoute(test::readFixture("proc_net_route.txt"));
-    ASSERT_EQ(routes.size(), 6u);  // header skipped
-    EXPECT_EQ(routes[0].iface, "wlp2s0");
-    EXPECT_EQ(routes[0].gateway.toString(), "192.168.2.1");
-    EXPECT_EQ(routes[3].destination.toString(), "10.0.0.0");
-    EXPECT_EQ(routes[3].mask.toString(), "255.255.255.0");
-
-    Result<IPAddress> eth = defaultGatewayOfInterface(routes, "enp3s0");
-    ASSERT_TRUE(eth.ok());
-    EXPECT_EQ(eth->toString(), "10.0.0.2");  // the lower metric of the two
-
-    EXPECT_EQ(defaultGatewayOfInterface(routes, "wlp2s0")->toString(), "192.168.2.1");
-    Result<IPAddress> tun = defaultGatewayOfInterface(routes, "tun0");  // no gateway flag
-    ASSERT_FALSE(tun.ok());
-    EXPECT_EQ(tun.error().text(), "adapter has no gateway");
-    EXPECT_FALSE(defaultGatewayOfInterface(routes, "eth9").ok());
-
-    EXPECT_TRUE(parseProcNetRoute("eth0\t0000\tzz\n\n").empty());
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include "fixture.h"
 #include "netdiag/ping.h"
 #include "netdiag/ping_rules.h"
-#include "netdiag/tool_run.h"
 
 namespace kv::netdiag {
 namespace {
 
 using platform::ProcessOutput;
+using platform::ToolRun;
+
+// A run that printed `output` and ended as `failure` says.
+ToolRun ranWith(const std::string& output, std::optional<Error> failure = std::nullopt) {
+    return ToolRun{ProcessOutput{output, "", failure ? 1 : 0, false}, std::move(failure)};
+}
 
 TEST(PingOutput, WindowsDialect) {
     struct Case {
@@ -61,35 +66,38 @@ TEST(PingArguments, BothPlatforms) {
 TEST(PingResultFromRun, SuccessFailureAndMissingTime) {
     const PingTarget target{"GW (10.0.0.1)", "10.0.0.1"};
 
-    PingResult ok =
-        pingResultFromRun(target, ProcessOutput{test::readFixture("ping_win_ok.txt"), "", 0},
-                          &windowsPingMilliseconds);
+    PingResult ok = pingResultFromRun(target, ranWith(test::readFixture("ping_win_ok.txt")),
+                                      &windowsPingMilliseconds);
     EXPECT_TRUE(ok.Success);
     EXPECT_EQ(ok.AvgRTT.count(), 3);
     EXPECT_FALSE(ok.LastError.has_value());
     EXPECT_EQ(ok.Target.Name, "GW (10.0.0.1)");
     EXPECT_EQ(ok.Target.Host, "10.0.0.1");
 
-    // A non-zero exit fails whatever the output says.
-    PingResult exit1 =
-        pingResultFromRun(target, ProcessOutput{test::readFixture("ping_win_ok.txt"), "", 1},
-                          &windowsPingMilliseconds);
-    EXPECT_FALSE(exit1.Success);
-    EXPECT_EQ(exit1.AvgRTT.count(), 0);
-    ASSERT_TRUE(exit1.LastError.has_value());
-    EXPECT_EQ(exit1.LastError->text(), "exit status 1");
-    EXPECT_TRUE(exit1.LastError->has(kExitStatus));
+    // A failed run fails whatever the output says, with the tool's failure.
+    const struct {
+        Error failure;
+        std::string_view code;
+    } failures[] = {
+        {Error("exit status 1", std::string(platform::kExitStatus)), platform::kExitStatus},
+        {Error("time limit of 10s passed", std::string(platform::kTimeLimitPassed)),
+         platform::kTimeLimitPassed},
+        {Error("exec: \"ping\": not found", std::string(platform::kStartFailed)),
+         platform::kStartFailed},
+    };
+    for (const auto& f : failures) {
+        PingResult failed =
+            pingResultFromRun(target, ranWith(test::readFixture("ping_win_ok.txt"), f.failure),
+                              &windowsPingMilliseconds);
+        EXPECT_FALSE(failed.Success);
+        EXPECT_EQ(failed.AvgRTT.count(), 0);
+        ASSERT_TRUE(failed.LastError.has_value());
+        EXPECT_EQ(failed.LastError->text(), f.failure.text());
+        EXPECT_TRUE(failed.LastError->has(f.code));
+    }
 
-    PingResult notStarted = pingResultFromRun(
-        target, Result<ProcessOutput>(Error("exec: \"ping\": not found", "start_failed")),
-        &windowsPingMilliseconds);
-    EXPECT_FALSE(notStarted.Success);
-    ASSERT_TRUE(notStarted.LastError.has_value());
-    EXPECT_TRUE(notStarted.LastError->has("start_failed"));
-
-    PingResult czech =
-        pingResultFromRun(target, ProcessOutput{test::readFixture("ping_win_czech.txt"), "", 0},
-                          &windowsPingMilliseconds);
+    PingResult czech = pingResultFromRun(target, ranWith(test::readFixture("ping_win_czech.txt")),
+                                         &windowsPingMilliseconds);
     EXPECT_FALSE(czech.Success);
     EXPECT_EQ(czech.AvgRTT.count(), 0);
     ASSERT_TRUE(czech.LastError.has_value());

@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/build_paths.h"
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/process.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/standin.h"
 #include "sysinfo/device.h"
 
 #ifdef _WIN32
@@ -27,58 +27,27 @@
 namespace kv::sysinfo {
 namespace {
 
-std::string standinDir() {
-    return kv::testsupport::nativePath(KV_STANDIN_DIR);
-}
+using kv::testsupport::readFile;
 
-void setEnv(const std::string& name, const std::string& value) {
-#ifdef _WIN32
-    ::SetEnvironmentVariableW(platform::toWide(name).c_str(), platform::toWide(value).c_str());
-#else
-    ::setenv(name.c_str(), value.c_str(), 1);
-#endif
-}
-
-std::string getEnv(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    return v != nullptr ? v : "";
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Puts the stand-in first on PATH for the children of this test and restores PATH after.
+// The identity's tool is replaced by the stand-in for the tests of this fixture.
 class StandinTool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        oldPath_ = getEnv("PATH");
 #ifdef _WIN32
-        setEnv("PATH", standinDir() + ";" + oldPath_);
+    static constexpr const char* kTool = "dsregcmd";
 #else
-        setEnv("PATH", standinDir() + ":" + oldPath_);
+    static constexpr const char* kTool = "realm";
 #endif
-        argsFile_ = std::filesystem::temp_directory_path() / "kv_standin_args.txt";
-        std::filesystem::remove(argsFile_);
-        setEnv("KV_STANDIN_ARGS_FILE", argsFile_.string());
-    }
-    void TearDown() override {
-        setEnv("PATH", oldPath_);
-        std::filesystem::remove(argsFile_);
-    }
     void respond(const std::string& output, int exitCode) {
-        setEnv("KV_STANDIN_OUTPUT", output);
-        setEnv("KV_STANDIN_EXIT", std::to_string(exitCode));
+        standins.out(kTool, output).err(kTool, "stand-in diagnostics on standard error\n");
+        standins.exit(kTool, exitCode);
     }
-    std::string receivedArgs() {
-        return readFile(argsFile_);
+    // The arguments of the last start.
+    std::vector<std::string> receivedArgs() const {
+        std::vector<kv::testsupport::StandinCall> calls = standins.calls();
+        return calls.empty() ? std::vector<std::string>{"<not started>"} : calls.back().args;
     }
 
-    std::string oldPath_;
-    std::filesystem::path argsFile_;
+    kv::testsupport::Standins standins;
 };
 
 #ifdef _WIN32
@@ -110,7 +79,7 @@ TEST(DeviceWindows, GetDeviceInfoReadsTheSystem) {
 TEST_F(StandinTool, DsregcmdDecidesAzureAdJoin) {
     respond(kJoined, 0);
     EXPECT_TRUE(isAzureADJoined());
-    EXPECT_EQ(receivedArgs(), "/status\n");
+    EXPECT_EQ(receivedArgs(), std::vector<std::string>{"/status"});
 
     respond("             AzureAdJoined : NO\r\n", 0);
     EXPECT_FALSE(isAzureADJoined());
@@ -128,9 +97,9 @@ struct win32ComputerSystemDomain {
 
 TEST_F(StandinTool, IdentityFromEnvironmentWmiAndDsregcmd) {
     respond(kJoined, 0);
-    setEnv("USERNAME", "alice");
-    setEnv("USERDOMAIN", "PC-0042");
-    setEnv("COMPUTERNAME", "PC-0042");
+    kv::testsupport::ScopedEnv user("USERNAME", "alice");
+    std::optional<kv::testsupport::ScopedEnv> domain(std::in_place, "USERDOMAIN", "PC-0042");
+    kv::testsupport::ScopedEnv computer("COMPUTERNAME", "PC-0042");
     IdentityInfo local = GetIdentityInfo();
     EXPECT_EQ(local.LoggedInUser, "PC-0042\\alice");
     EXPECT_FALSE(local.DomainJoined);
@@ -142,7 +111,8 @@ TEST_F(StandinTool, IdentityFromEnvironmentWmiAndDsregcmd) {
     ASSERT_TRUE(platform::queryWMI("SELECT Domain FROM Win32_ComputerSystem", rows).ok());
     ASSERT_FALSE(rows.empty());
     respond("AzureAdJoined : NO\r\n", 0);
-    setEnv("USERDOMAIN", "CORP");
+    domain.reset();
+    domain.emplace("USERDOMAIN", "CORP");
     IdentityInfo joined = GetIdentityInfo();
     EXPECT_EQ(joined.LoggedInUser, "CORP\\alice");
     EXPECT_TRUE(joined.DomainJoined);
@@ -178,7 +148,8 @@ TEST(DeviceLinux, GetDeviceInfoReadsThisMachine) {
     for (auto [attribute, value] :
          {std::pair{"sys_vendor", info.Manufacturer}, std::pair{"product_name", info.Model},
           std::pair{"product_serial", info.SerialNumber}}) {
-        std::string raw(trimSpace(readFile(std::string("/sys/class/dmi/id/") + attribute)));
+        std::string raw(
+            trimSpace(readFile(std::filesystem::path("/sys/class/dmi/id/") / attribute)));
         EXPECT_EQ(value, raw.empty() ? "N/A" : raw) << attribute;
     }
 }
@@ -189,7 +160,7 @@ TEST_F(StandinTool, RealmListGivesTheDomainJoin) {
         "  domain-name: corp.example.com\n  configured: kerberos-member\n",
         0);
     IdentityInfo joined = GetIdentityInfo();
-    EXPECT_EQ(receivedArgs(), "list\n");
+    EXPECT_EQ(receivedArgs(), std::vector<std::string>{"list"});
     EXPECT_EQ(joined.LoggedInUser, toolSays("id", {"-un"}));
     EXPECT_TRUE(joined.DomainJoined);
     EXPECT_EQ(joined.DomainName, "corp.example.com");

@@ -241,7 +241,7 @@ TEST(DiagnosticsPanelTest, GatewayFoundAgainInEveryCycle) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.texts("pingValue")[3] == "not detected"; }, 5000));
     EXPECT_EQ(t.texts("pingName")[3], "Gateway");
     EXPECT_EQ(t.indicators()[3]->level(), dg::statusRed);
-    t.fake().change([](FakeAnswers& a) { a.gateway = *kv::netdiag::IPAddress::parse("10.9.0.1"); });
+    t.fake().change([](FakeAnswers& a) { a.gateway = *kv::IPAddress::parse("10.9.0.1"); });
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return t.texts("pingName")[3] == "Gateway (10.9.0.1)"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.texts("pingValue")[3] == "60 ms"; }, 5000));

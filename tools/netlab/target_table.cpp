@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "common/text.h"
-#include "netdiag/ip_address.h"
+#include "common/ip_address.h"
 
 namespace kv::netlab {
 
@@ -17,7 +17,7 @@ bool validName(std::string_view name) {
 }
 
 Result<IPv4> parseIPv4(std::string_view text) {
-    auto ip = netdiag::IPAddress::parse(text);
+    auto ip = IPAddress::parse(text);
     if (!ip || !ip->is4()) {
         return Error("not an IPv4 address: " + quote(text));
     }
@@ -36,7 +36,7 @@ Result<std::chrono::milliseconds> parseDelay(std::string_view text) {
 }
 
 std::string addressText(const IPv4& a) {
-    return netdiag::IPAddress::v4(a[0], a[1], a[2], a[3]).toString();
+    return IPAddress::v4(a[0], a[1], a[2], a[3]).toString();
 }
 
 std::string padded(std::string text, std::size_t width) {
