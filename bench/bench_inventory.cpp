@@ -1,5 +1,6 @@
-// One call of each hardware inventory on Linux, side by side with the system tools that
-// answer the same questions (lscpu, lsblk -J), run as processes in the same run. Each
+// One call of each hardware and network inventory on Linux, side by side with the system
+// tools that answer the same questions (lscpu, lsblk -J, ip -j addr), run as processes in
+// the same run. Each
 // benchmark repeats and reports the median; wall-clock time, since the tools' work
 // happens in child processes.
 //
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "netdiag/adapters.h"
 #include "platform/process.h"
 #include "sysinfo/cpu.h"
 #include "sysinfo/memory.h"
@@ -56,6 +58,13 @@ void BM_StorageInventoryWithoutSmart(benchmark::State& state) {
     }
 }
 
+void BM_AdapterInventory(benchmark::State& state) {
+    for (auto _ : state) {
+        Result<std::vector<netdiag::AdapterDetail>> adapters = netdiag::GetAllAdaptersDetail();
+        benchmark::DoNotOptimize(adapters);
+    }
+}
+
 void BM_AllInventoriesWithoutSmart(benchmark::State& state) {
     sysinfo::LinuxStorageOptions options;
     options.smart = false;
@@ -63,9 +72,11 @@ void BM_AllInventoriesWithoutSmart(benchmark::State& state) {
         Result<sysinfo::CPUInfo> cpu = sysinfo::GetCPUInfo();
         Result<sysinfo::MemoryInfo> memory = sysinfo::GetMemoryInfo();
         Result<sysinfo::StorageInfo> storage = sysinfo::linuxStorageInfo(options);
+        Result<std::vector<netdiag::AdapterDetail>> adapters = netdiag::GetAllAdaptersDetail();
         benchmark::DoNotOptimize(cpu);
         benchmark::DoNotOptimize(memory);
         benchmark::DoNotOptimize(storage);
+        benchmark::DoNotOptimize(adapters);
     }
 }
 
@@ -94,6 +105,10 @@ void BM_LsblkJson(benchmark::State& state) {
     runTool(state, "lsblk", {"-J"});
 }
 
+void BM_IpJsonAddr(benchmark::State& state) {
+    runTool(state, "ip", {"-j", "addr"});
+}
+
 #define KV_INVENTORY_BENCH(fn)          \
     BENCHMARK(fn)                       \
         ->Unit(benchmark::kMicrosecond) \
@@ -104,10 +119,12 @@ void BM_LsblkJson(benchmark::State& state) {
 KV_INVENTORY_BENCH(BM_CpuInventory);
 KV_INVENTORY_BENCH(BM_MemoryInventory);
 KV_INVENTORY_BENCH(BM_StorageInventoryWithoutSmart);
+KV_INVENTORY_BENCH(BM_AdapterInventory);
 KV_INVENTORY_BENCH(BM_AllInventoriesWithoutSmart);
 KV_INVENTORY_BENCH(BM_StorageInventoryWithSmartctl);
 KV_INVENTORY_BENCH(BM_Lscpu);
 KV_INVENTORY_BENCH(BM_LsblkJson);
+KV_INVENTORY_BENCH(BM_IpJsonAddr);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "netdiag/line_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
     using namespace kv::netdiag;
     using kv::IPAddress;
     const auto [head, output] = kv::fuzz::splitFirstLine(kv::fuzz::asText(data, size));

@@ -11,6 +11,7 @@
 #include "netdiag/dns_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
     using namespace kv::netdiag;
     using kv::IPAddress;
     const std::string_view text = kv::fuzz::asText(data, size);

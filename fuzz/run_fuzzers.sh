@@ -8,7 +8,7 @@ set -eu
 
 targets_all="fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory fuzz_cpuinfo
 fuzz_device_text fuzz_ini fuzz_ping fuzz_ipconfig fuzz_nltest fuzz_link_speed fuzz_wifi_link
-fuzz_resolv_conf fuzz_proc_net_route fuzz_srv_answer fuzz_pktmon_list"
+fuzz_resolv_conf fuzz_resolver_state fuzz_proc_net_route fuzz_srv_answer fuzz_pktmon_list"
 
 seconds="${1:-8}"
 [ $# -gt 0 ] && shift

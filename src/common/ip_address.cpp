@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/text.h"
+
 namespace kv {
 
 namespace {
@@ -11,19 +13,6 @@ constexpr std::array<std::uint8_t, 12> kMappedPrefix = {0, 0, 0, 0, 0, 0, 0, 0, 
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Dotted quad: four decimal parts 0..255 without leading zeros.
@@ -91,7 +80,7 @@ std::optional<std::array<std::uint8_t, 16>> parseV6(std::string_view s) {
         }
         int value = 0;
         for (char c : group) {
-            int h = hexValue(c);
+            int h = hexDigitValue(c);
             if (h < 0) {
                 return std::nullopt;
             }

@@ -34,6 +34,9 @@ std::string_view shortEscape(char32_t r);
 // that are not printable; bytes that are not valid UTF-8 appear as \xNN.
 std::string quote(std::string_view s);
 
+// The value of a hexadecimal digit (either letter case); -1 for any other character.
+int hexDigitValue(char c);
+
 // Decimal text of an integer (kept here so callers need no stream).
 std::string decimal(long long v);
 

@@ -15,8 +15,9 @@
 
 namespace kv::diagnostics {
 
-enum class TaskKind { Startup, Network, Ping, Directory, Dns };
-inline constexpr std::size_t kTaskKinds = 5;
+// SupportEmail: the support card's report and mail handler start.
+enum class TaskKind { Startup, Network, Ping, Directory, Dns, SupportEmail };
+inline constexpr std::size_t kTaskKinds = 6;
 
 class BackgroundTasks {
   public:

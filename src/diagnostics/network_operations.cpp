@@ -10,7 +10,9 @@ class SystemNetworkOperations final : public NetworkOperations {
     Result<kv::netdiag::OutboundInterfaceInfo> GetOutboundInterfaceInfo() override {
         return kv::netdiag::GetOutboundInterfaceInfo();
     }
-    Result<kv::IPAddress> DefaultGatewayIP() override { return kv::netdiag::DefaultGatewayIP(); }
+    Result<kv::IPAddress> DefaultGatewayIP() override {
+        return kv::netdiag::DefaultGatewayIP();
+    }
     kv::netdiag::ConnectionInfo DetectConnectionType() override {
         return kv::netdiag::DetectConnectionType();
     }

@@ -38,7 +38,7 @@ std::string outboundText(const Result<OutboundInterfaceInfo>& outbound, std::str
     return text;
 }
 
-std::string connectionText(const ConnectionInfo& connection) {
+std::string connectionText(const ConnectionInfo& connection, std::string_view separator) {
     const bool wifi = connection.Type == ConnectionType::WiFi;
     const std::string& shownName =
         wifi && !connection.SSID.empty() ? connection.SSID : connection.Interface;
@@ -50,9 +50,9 @@ std::string connectionText(const ConnectionInfo& connection) {
         if (!connection.Duplex.empty()) {
             details += details.empty() ? connection.Duplex : ", " + connection.Duplex;
         }
-        text += fillFormat(" \u2014 %s", {details});
+        text += fillFormat("%s%s", {separator, details});
     } else if (wifi && !connection.LinkSpeed.empty()) {
-        text += fillFormat(" \u2014 %s Mbps", {connection.LinkSpeed});
+        text += fillFormat("%s%s Mbps", {separator, connection.LinkSpeed});
     }
     return text;
 }

@@ -23,8 +23,10 @@ NetworkSnapshot readNetwork(NetworkOperations& ops);
 std::string outboundText(const Result<kv::netdiag::OutboundInterfaceInfo>& outbound,
                          std::string_view lang);
 
-// "Ethernet (eth0) — 1 Gbps, FDX", "WiFi (Office) — 866.7 Mbps", "Unknown ()".
-std::string connectionText(const kv::netdiag::ConnectionInfo& connection);
+// "Ethernet (eth0) — 1 Gbps, FDX", "WiFi (Office) — 866.7 Mbps", "Unknown ()". The link
+// details follow `separator` (the support report writes " - ").
+std::string connectionText(const kv::netdiag::ConnectionInfo& connection,
+                           std::string_view separator = " \u2014 ");
 
 // The fields of the "network_info" record; "outbound_error" only when the outbound
 // look-up failed.

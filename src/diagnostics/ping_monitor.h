@@ -31,7 +31,8 @@ std::array<kv::netdiag::PingTarget, 3> internetTargets();
 kv::netdiag::PingTarget gatewayTarget(std::string_view address);
 
 // The gateway target of a gateway look-up; none on an error or without an address.
-std::optional<kv::netdiag::PingTarget> gatewayTargetOf(const Result<kv::IPAddress>& gateway);
+std::optional<kv::netdiag::PingTarget> gatewayTargetOf(
+    const Result<kv::IPAddress>& gateway);
 
 // Row scale: red on failure; green below 50 ms, yellow below 150 ms, red from 150 ms.
 statusLevel rowLevel(const kv::netdiag::PingResult& result);

@@ -1,7 +1,6 @@
 #include "discovery/lldp.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/byte_reader.h"
 #include "common/ip_address.h"

@@ -2,6 +2,8 @@
 
 #include "hwconfig/inventories.h"
 
+#include "netdiag/adapters.h"
+
 namespace kv::hwconfig {
 
 namespace {
@@ -11,9 +13,8 @@ class SystemInventories final : public Inventories {
     Result<sysinfo::CPUInfo> cpu() override { return sysinfo::GetCPUInfo(); }
     Result<sysinfo::MemoryInfo> memory() override { return sysinfo::GetMemoryInfo(); }
     Result<sysinfo::StorageInfo> storage() override { return sysinfo::GetStorageInfo(); }
-    // The adapter inventory is not part of this version yet; the section says so.
     Result<std::vector<netdiag::AdapterDetail>> adapters() override {
-        return Error("the adapter inventory is not available in this version");
+        return netdiag::GetAllAdaptersDetail();
     }
 };
 

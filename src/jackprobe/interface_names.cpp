@@ -8,13 +8,10 @@ namespace jackprobe {
 
 std::vector<std::string> interfaceNames() {
     std::vector<std::string> names;
-    kv::Result<std::vector<kv::platform::NetworkInterface>> table =
-        kv::platform::listNetworkInterfaces();
-    if (!table) {
-        return names;
-    }
-    for (const kv::platform::NetworkInterface& iface : *table) {
-        names.push_back(iface.name);
+    if (auto table = kv::platform::listNetworkInterfaces()) {
+        for (const kv::platform::NetworkInterface& iface : *table) {
+            names.push_back(iface.name);
+        }
     }
     return names;
 }

@@ -10,8 +10,7 @@
 
 namespace jackprobe {
 
-// The names in the system's order, from the one interface table (empty when it cannot
-// be read).
+// The names in the order of the system's interface table; none when it cannot be read.
 std::vector<std::string> interfaceNames();
 
 // Success when `name` is one of `names`; otherwise the error

@@ -3,12 +3,14 @@
 // and a function that runs it. A command lives in a file of its own and is listed once
 // in commands.cpp.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
+#include "helpdesk/report.h"
 
 namespace kv::cli {
 
@@ -32,8 +34,19 @@ struct Command {
 // Every command, in the order the help lists them.
 const std::vector<Command>& commands();
 
+// For a command that takes no arguments: nothing when `args` is empty, so the command
+// runs; otherwise its help on standard output for a lone --help or -h (status 0), or
+// a usage error naming the first argument, with the help, on standard error (status 2).
+std::optional<int> refuseArguments(std::string_view command, const std::vector<std::string>& args,
+                                   CommandContext& context, void (*printHelp)(std::ostream&));
+
 // The commands, one per file.
 int runInventoryCommand(const std::vector<std::string>& args, CommandContext& context);
+int runReportCommand(const std::vector<std::string>& args, CommandContext& context);
+
+// The report of `services` written to context.out; 1 with a message on context.err when
+// it cannot be written.
+int writeReport(const helpdesk::SupportServices& services, CommandContext& context);
 
 // Runs kelvora-cli with `args` (the program name left out): --help lists the commands,
 // a command name runs that command, anything else is a usage error (status 2).

@@ -22,8 +22,24 @@ const std::vector<Command>& commands() {
         {"inventory",
          "print the processor, memory, storage and adapter inventories as one JSON object",
          runInventoryCommand},
+        {"report", "print the diagnostic report of the support e-mail (pings, DNS, identity)",
+         runReportCommand},
     };
     return table;
+}
+
+std::optional<int> refuseArguments(std::string_view command, const std::vector<std::string>& args,
+                                   CommandContext& context, void (*printHelp)(std::ostream&)) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        printHelp(context.out);
+        return kExitOk;
+    }
+    context.err << "kelvora-cli " << command << ": unexpected argument \"" << args[0] << "\"\n";
+    printHelp(context.err);
+    return kExitUsage;
 }
 
 int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,

@@ -16,4 +16,9 @@ class Utf8Console {
     unsigned previous_ = 0;
 };
 
+// Standard output for text whose line ends are part of it (the report's CR LF): line
+// feeds are not translated on Windows. A reader that goes away (a closed pipe) makes a
+// write fail rather than end the program, so that the failure can be reported.
+void useRawStandardOutput();
+
 }  // namespace kv::cli

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "kelvora-cli/command.h"
+#include "netdiag/adapter_record.h"
+#include "netdiag/adapters.h"
 #include "sysinfo/cpu.h"
 #include "sysinfo/inventory_record.h"
 #include "sysinfo/memory.h"
@@ -34,14 +36,8 @@ nlohmann::json storageFields(const sysinfo::StorageInfo& storage) {
 }  // namespace
 
 int runInventoryCommand(const std::vector<std::string>& args, CommandContext& context) {
-    if (!args.empty()) {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            printHelp(context.out);
-            return kExitOk;
-        }
-        context.err << "kelvora-cli inventory: unexpected argument \"" << args[0] << "\"\n";
-        printHelp(context.err);
-        return kExitUsage;
+    if (std::optional<int> refused = refuseArguments("inventory", args, context, printHelp)) {
+        return *refused;
     }
     nlohmann::json inventory = nlohmann::json::object();
     inventory["cpu"] = sysinfo::recordFields(sysinfo::GetCPUInfo(), sysinfo::cpuRecordFields);
@@ -49,7 +45,7 @@ int runInventoryCommand(const std::vector<std::string>& args, CommandContext& co
         sysinfo::recordFields(sysinfo::GetMemoryInfo(), sysinfo::memoryRecordFields);
     inventory["storage"] = sysinfo::recordFields(sysinfo::GetStorageInfo(), storageFields);
     inventory["adapters"] =
-        sysinfo::errorRecordFields(Error("the adapter inventory is not available in this version"));
+        sysinfo::recordFields(netdiag::GetAllAdaptersDetail(), netdiag::adapterInventoryFields);
     context.out << inventory.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     context.out.flush();
     return context.out ? kExitOk : kExitFailure;

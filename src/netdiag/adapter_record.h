@@ -13,4 +13,11 @@ namespace kv::netdiag {
 // "status", "interface_type" and "mac".
 nlohmann::json adapterRecordFields(const std::vector<AdapterDetail>& adapters);
 
+// The same fields, each adapter also with the rest of its record: "mtu",
+// "transmit_speed_bps", "receive_speed_bps", "dhcp_enabled", "dhcp_server", "addresses"
+// (each with "ip", "prefix_len", "subnet_mask", "is_ipv6", "origin"), "gateways",
+// "dns_servers", "dns_suffix" and "wins_servers". The "adapters" member of
+// `kelvora-cli inventory`.
+nlohmann::json adapterInventoryFields(const std::vector<AdapterDetail>& adapters);
+
 }  // namespace kv::netdiag

@@ -196,6 +196,7 @@ void readLink(const NetlinkMessage& m, std::vector<Link>& links) {
     Link link;
     link.index = info->ifi_index;
     NetworkInterface& n = link.iface;
+    n.index = static_cast<std::uint32_t>(info->ifi_index);
     // Working means administratively up with a working link, like an operational
     // interface on Windows.
     n.enabled = (info->ifi_flags & IFF_UP) != 0;
@@ -254,11 +255,14 @@ void readAddress(const NetlinkMessage& m, std::vector<Link>& links) {
     std::optional<IPAddress> address;
     std::optional<IPAddress> local;
     std::uint32_t flags = info->ifa_flags;
+    unsigned protocol = 0;
     forEachAttribute(m, sizeof(ifaddrmsg), [&](unsigned type, std::span<const std::uint8_t> data) {
         if ((type == IFA_ADDRESS || type == IFA_LOCAL) && data.size() == width) {
             (type == IFA_LOCAL ? local : address) = IPAddress::fromBytes(data);
         } else if (type == IFA_FLAGS) {
             flags = attributeValue<std::uint32_t>(data).value_or(flags);
+        } else if (type == IFA_PROTO) {
+            protocol = attributeValue<std::uint8_t>(data).value_or(0);
         }
     });
     // IFA_LOCAL is the address itself; IFA_ADDRESS is the peer on point-to-point links.
@@ -276,15 +280,19 @@ void readAddress(const NetlinkMessage& m, std::vector<Link>& links) {
     } else if ((flags & IFA_F_DEPRECATED) != 0) {
         entry.state = AddressState::Deprecated;
     }
-    // A permanent address was configured by hand; an IPv4 address with a lifetime comes
-    // from a DHCP client; other IPv6 addresses from router advertisements.
-    if ((flags & IFA_F_PERMANENT) != 0) {
-        entry.origin = AddressOrigin::Manual;
-    } else if (info->ifa_family == AF_INET) {
-        entry.origin = AddressOrigin::DHCP;
-    }
+    LinuxAddressFacts facts;
+    facts.ipv6 = info->ifa_family == AF_INET6;
+    facts.linkLocal = facts.ipv6 && ip->bytes()[0] == 0xfe && (ip->bytes()[1] & 0xc0) == 0x80;
+    facts.flags = flags;
+    facts.protocol = protocol;
+    facts.prefixLength = info->ifa_prefixlen;
+    entry.origin = originOfLinuxAddress(facts);
     for (Link& link : links) {
         if (link.index == static_cast<int>(info->ifa_index)) {
+            // A link with an IPv4 lease has its DHCP client on.
+            if (!facts.ipv6 && entry.origin == AddressOrigin::DHCP) {
+                link.iface.dhcpEnabled = true;
+            }
             link.iface.addresses.push_back(entry);
             return;
         }

@@ -92,6 +92,7 @@ NetworkInterface record(const IP_ADAPTER_ADDRESSES& a) {
     NetworkInterface n;
     n.name = a.FriendlyName != nullptr ? fromWide(a.FriendlyName) : "";
     n.description = a.Description != nullptr ? fromWide(a.Description) : "";
+    n.index = a.IfIndex != 0 ? a.IfIndex : a.Ipv6IfIndex;
     const ULONG hwLength = a.PhysicalAddressLength < MAX_ADAPTER_ADDRESS_LENGTH
                                ? a.PhysicalAddressLength
                                : MAX_ADAPTER_ADDRESS_LENGTH;

@@ -112,6 +112,45 @@ std::uint32_t ifTypeOfLinuxLink(const LinuxLinkFacts& facts) {
     }
 }
 
+AddressOrigin originOfLinuxAddress(const LinuxAddressFacts& facts) {
+    // IFAPROT_* and IFA_F_* of <linux/if_addr.h>.
+    constexpr unsigned kProtoLoopback = 1;
+    constexpr unsigned kProtoRouterAdvertisement = 2;
+    constexpr unsigned kProtoLinkLocal = 3;
+    constexpr std::uint32_t kTemporary = 0x01;  // IPv6 only (IPv4: secondary)
+    constexpr std::uint32_t kPermanent = 0x80;
+    constexpr std::uint32_t kManageTemporary = 0x100;
+    constexpr std::uint32_t kStablePrivacy = 0x800;
+
+    const bool privacy = facts.ipv6 && (facts.flags & (kTemporary | kStablePrivacy)) != 0;
+    switch (facts.protocol) {
+        case kProtoLoopback:
+            return AddressOrigin::WellKnown;
+        case kProtoRouterAdvertisement:
+            return privacy ? AddressOrigin::Random : AddressOrigin::LinkLayerAddress;
+        case kProtoLinkLocal:
+            return privacy ? AddressOrigin::Random : AddressOrigin::LinkLayerAddress;
+        default:
+            break;
+    }
+    if (facts.ipv6 && facts.linkLocal) {
+        return privacy ? AddressOrigin::Random : AddressOrigin::LinkLayerAddress;
+    }
+    if ((facts.flags & kPermanent) != 0) {
+        return AddressOrigin::Manual;
+    }
+    if (!facts.ipv6) {
+        return AddressOrigin::DHCP;
+    }
+    if (privacy) {
+        return AddressOrigin::Random;
+    }
+    if ((facts.flags & kManageTemporary) == 0 && facts.prefixLength == 128) {
+        return AddressOrigin::DHCP;
+    }
+    return AddressOrigin::LinkLayerAddress;
+}
+
 int operStatusOfLinuxLink(unsigned operstate) {
     // IF_OPER_UNKNOWN, NOTPRESENT, DOWN, LOWERLAYERDOWN, TESTING, DORMANT, UP.
     constexpr std::array<int, 7> kRfc2863 = {4, 6, 2, 7, 3, 5, 1};

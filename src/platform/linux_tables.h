@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/ip_address.h"
+#include "platform/network_interface.h"
 
 namespace kv::platform {
 
@@ -26,6 +27,27 @@ std::uint32_t ifTypeOfLinuxLink(const LinuxLinkFacts& facts);
 
 // The RFC 2863 operational status of the kernel's IF_OPER_* value (its own numbering).
 int operStatusOfLinuxLink(unsigned operstate);
+
+// What rtnetlink says about one address.
+struct LinuxAddressFacts {
+    bool ipv6 = false;
+    bool linkLocal = false;   // IPv6 fe80::/10
+    std::uint32_t flags = 0;  // IFA_F_* (IFA_FLAGS when given, else ifa_flags)
+    unsigned protocol = 0;    // IFA_PROTO; 0 when the kernel gave none
+    int prefixLength = 0;
+};
+
+// How the address came to the link:
+// - made by the kernel: from a router advertisement (IFA_PROTO 2, or an IPv6 privacy
+//   address) the suffix is the link-layer address or random; a link-local address
+//   (IFA_PROTO 3, or any IPv6 fe80::/10 address when the kernel gives no protocol) has
+//   the link-layer address as suffix; the loopback's (IFA_PROTO 1) is well known;
+// - permanent (no lifetime): configured by hand, Manual;
+// - with a lifetime: an IPv4 address is a DHCP lease (the kernel never puts a lifetime
+//   on an IPv4 address itself, only a DHCP client does); an IPv6 host address (/128)
+//   is a DHCPv6 lease; another IPv6 address with a lifetime comes from router
+//   advertisements (kernels that give no protocol).
+AddressOrigin originOfLinuxAddress(const LinuxAddressFacts& facts);
 
 // One row of /proc/net/route or /proc/net/ipv6_route.
 struct RouteEntry {

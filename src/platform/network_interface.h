@@ -57,6 +57,7 @@ inline constexpr std::uint32_t kIfTypeTunnel = 131;
 struct NetworkInterface {
     std::string name;         // Windows: the connection's friendly name; Linux: "enp3s0"
     std::string description;  // Windows: the adapter's description; Linux: empty
+    std::uint32_t index = 0;  // the interface index (IfIndex, ifi_index); 0 when unknown
     std::vector<std::uint8_t> hardwareAddress;  // empty when the interface has none
     int operStatus = 4;                         // see kOperStatusUp
     std::uint32_t ifType = kIfTypeOther;        // IANA interface type
@@ -66,8 +67,8 @@ struct NetworkInterface {
     std::uint32_t mtu = 0;
     std::uint64_t transmitSpeedBps = 0;  // 0 when unknown
     std::uint64_t receiveSpeedBps = 0;   // 0 when unknown
-    bool dhcpEnabled = false;            // Linux: false (not known)
-    IPAddress dhcpServer;                // the DHCPv4 server the system names; may be unspecified
+    bool dhcpEnabled = false;            // Linux: an IPv4 address of the link is a DHCP lease
+    IPAddress dhcpServer;  // the DHCPv4 server the system names; may be unspecified (Linux: empty)
     std::vector<InterfaceAddress> addresses;  // unicast, in system order, every state
     std::vector<IPAddress> gateways;          // Linux: the default routes' gateways, by metric
     std::vector<IPAddress> dnsServers;        // Linux: empty (the resolver is system-wide)

@@ -16,6 +16,7 @@
 #include "sysinfo/device.h"
 #include "sysinfo/device_platform.h"
 #include "sysinfo/device_rules.h"
+#include "sysinfo/linux_files.h"
 
 namespace kv::sysinfo {
 
@@ -23,8 +24,7 @@ namespace {
 
 // One DMI attribute, trimmed; empty when unreadable (the serial needs root).
 std::string dmiValue(const char* name) {
-    std::string path = std::string("/sys/class/dmi/id/") + name;
-    return std::string(trimSpace(readSmallFile(path, 4096).value_or("")));
+    return readTrimmed(std::string("/sys/class/dmi/id/") + name);
 }
 
 bool machineIs64Bit(std::string_view machine) {

@@ -83,7 +83,8 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     setWindowLanguage(*window, lang);
 
     QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
-    QWidget* support = NewSupportPanel(cfg, lang, logger, window.get());
+    QWidget* support = NewSupportPanel(cfg, lang, logger, window.get(),
+                                       kv::helpdesk::systemSupportServices(services.network));
     QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services);
 
     auto* leftColumn = new QWidget;

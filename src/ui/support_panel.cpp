@@ -1,16 +1,146 @@
 #include "ui/support_panel.h"
 
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "diagnostics/background_tasks.h"
+#include "helpdesk/support_card.h"
+#include "helpdesk/support_email.h"
 #include "ui/card.h"
 #include "ui/i18n.h"
+#include "ui/ui_post.h"
 
 namespace kv::ui {
 
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLabel* newLine(const std::string& text, const char* name) {
+    auto* label = new QLabel(qs(text));
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// A link: its text in the link colour, opened with the system's handler on a tap; a
+// link whose address did not parse does nothing.
+QPushButton* newHyperlink(const kv::helpdesk::CardLink& link) {
+    auto* button = new QPushButton(qs(link.text));
+    button->setObjectName("supportLink");
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(qs(link.address));
+    QFont font = button->font();
+    font.setUnderline(true);
+    button->setFont(font);
+    if (link.opens) {
+        const QUrl url(qs(link.address));
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [url] { QDesktopServices::openUrl(url); });
+    }
+    return button;
+}
+
+// The ticket button of a mailto: ticket address. A tap makes it busy (disabled, its
+// caption followed by " ...") while a background task prepares the e-mail and starts
+// the mail program; then it is ready again, whatever the outcome.
+class TicketButton : public QPushButton {
+  public:
+    TicketButton(const std::string& caption, std::string ticketURL, std::string lang,
+                 kv::logging::Logger& logger, kv::helpdesk::SupportServices services)
+        : QPushButton(qs(caption)),
+          caption_(qs(caption)),
+          tasks_(1),
+          job_(std::make_shared<Job>(Job{std::move(ticketURL), std::move(lang), &logger,
+                                         std::move(services), std::make_shared<PostGate>(this)})) {
+        setObjectName("ticketButton");
+        setAutoDefault(false);
+        setMinimumHeight(34);
+        connect(this, &QPushButton::clicked, this, [this] { openEmail(); });
+    }
+
+    ~TicketButton() override { job_->post->close(); }
+
+  private:
+    // What the task uses; it holds it, so it stays also when the button is gone.
+    struct Job {
+        std::string ticketURL;
+        std::string lang;
+        kv::logging::Logger* logger;
+        kv::helpdesk::SupportServices services;
+        std::shared_ptr<PostGate> post;
+    };
+
+    void openEmail() {
+        setEnabled(false);
+        setText(caption_ + " ...");
+        const bool started = tasks_.start(kv::diagnostics::TaskKind::SupportEmail, [job = job_,
+                                                                                    self = this] {
+            kv::helpdesk::openSupportEmail(job->ticketURL, job->lang, *job->logger, job->services);
+            job->post->post([self] { self->ready(); });
+        });
+        if (!started) {
+            ready();
+        }
+    }
+
+    void ready() {
+        setText(caption_);
+        setEnabled(true);
+    }
+
+    const QString caption_;
+    kv::diagnostics::BackgroundTasks tasks_;
+    std::shared_ptr<Job> job_;
+};
+
+}  // namespace
+
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                         kv::logging::Logger& logger, QWidget* parent) {
-    static_cast<void>(cfg);
-    static_cast<void>(logger);
+                         kv::logging::Logger& logger, QWidget* parent,
+                         const kv::helpdesk::SupportServices& services) {
     static_cast<void>(parent);
-    return newCard(QString::fromStdString(tr(lang, "support_title")), nullptr);
+    const kv::helpdesk::SupportCardContent content =
+        kv::helpdesk::supportCardContent(cfg.Support, lang);
+
+    auto* phones = new QWidget;
+    auto* phoneLines = new QVBoxLayout(phones);
+    phoneLines->setContentsMargins(0, 0, 0, 0);
+    phoneLines->setSpacing(2);
+    for (const std::string& phone : content.phones) {
+        phoneLines->addWidget(newLine(phone, "supportPhone"));
+    }
+
+    auto* links = new QWidget;
+    auto* linkLines = new QVBoxLayout(links);
+    linkLines->setContentsMargins(0, 4, 0, 0);
+    linkLines->setSpacing(2);
+    for (const kv::helpdesk::CardLink& link : content.links) {
+        if (link.kind == kv::helpdesk::CardLink::Kind::EmailButton) {
+            linkLines->addWidget(
+                new TicketButton(link.text, cfg.Support.TicketURL, lang, logger, services));
+        } else {
+            linkLines->addWidget(newHyperlink(link), 0, Qt::AlignLeft);
+        }
+    }
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(newLine(content.provider, "supportProvider"));
+    column->addWidget(phones);
+    column->addWidget(links);
+    return newCard(qs(tr(lang, "support_title")), body);
 }
 
 }  // namespace kv::ui

@@ -1,16 +1,22 @@
 #pragma once
-// The support card: whom to contact. Its contacts and links come later; the card and
-// its title are in place.
+// The support card: whom to contact. The provider, the phone numbers, the ticket button
+// (a mailto: ticket address: an e-mail carrying the diagnostic report) or ticket link,
+// the self-service portal and the extra links of the configuration's support section.
 
 #include <QWidget>
 #include <string>
 
 #include "config/config.h"
+#include "helpdesk/report.h"
 #include "logging/logger.h"
 
 namespace kv::ui {
 
+// Builds the card on the UI thread. A tap on the ticket button prepares the e-mail on a
+// background task through `services`; `logger` must outlive that task (see
+// kv::diagnostics::waitForBackgroundTasks).
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                         kv::logging::Logger& logger, QWidget* parent);
+                         kv::logging::Logger& logger, QWidget* parent,
+                         const kv::helpdesk::SupportServices& services);
 
 }  // namespace kv::ui

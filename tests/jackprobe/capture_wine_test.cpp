@@ -273,7 +273,8 @@ TEST_F(PktmonCapture, FailingCommands) {
 
 TEST_F(PktmonCapture, CtrlCStopsThePacketMonitorAndRemovesTheFolder) {
     // The stand-in's helper sends Ctrl-C to jackprobe's console a second after the start.
-    standins.interrupts("pktmon start", std::chrono::milliseconds(1000));
+    standins.out("pktmon start", "OK\r\n")
+        .interrupts("pktmon start", std::chrono::milliseconds(1000));
     const auto started = std::chrono::steady_clock::now();
     const auto r = runJackprobe({"-duration", "60s", "-j"}, work.string());
     const auto elapsed = std::chrono::steady_clock::now() - started;
@@ -340,7 +341,7 @@ TEST_F(PktmonCapture, UnknownAdapterListsTheNamesBeforeAnythingRuns) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "pktmon failed: unknown interface No such adapter (interfaces here: " +
                          (list.empty() ? "none" : list) + ")\n");
-    EXPECT_TRUE(standins.calls().empty()) << "the packet monitor was started";
+    EXPECT_TRUE(standins.calls().empty());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         EXPECT_EQ(r.status, kExitOk) << help;
         EXPECT_NE(r.out.find("Usage: kelvora-cli <command>"), std::string::npos) << help;
         EXPECT_NE(r.out.find("  inventory "), std::string::npos) << help;
+        EXPECT_NE(r.out.find("  report "), std::string::npos) << help;
         EXPECT_EQ(r.err, "") << help;
     }
     struct Case {
@@ -47,6 +48,7 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         {{"--json"}, "kelvora-cli: unknown command \"--json\""},
         {{"inventory", "--all"}, "kelvora-cli inventory: unexpected argument \"--all\""},
         {{"inventory", "--help", "x"}, "kelvora-cli inventory: unexpected argument \"--help\""},
+        {{"report", "--json"}, "kelvora-cli report: unexpected argument \"--json\""},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args);
@@ -54,9 +56,11 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    CliRun commandHelp = run({"inventory", "--help"});
-    EXPECT_EQ(commandHelp.status, kExitOk);
-    EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli inventory"), std::string::npos);
+    for (std::string command : {"inventory", "report"}) {
+        CliRun commandHelp = run({command, "--help"});
+        EXPECT_EQ(commandHelp.status, kExitOk);
+        EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli " + command), std::string::npos);
+    }
 }
 
 // The members every inventory object has when it did not fail.
@@ -71,7 +75,7 @@ void expectInventoryShape(const nlohmann::json& j) {
          {"total_bytes", "total", "total_slots", "used_slots", "free_slots", "module_count",
           "modules"}},
         {"storage", {"disk_count", "disks"}},
-        {"adapters", {}},
+        {"adapters", {"count", "adapters"}},
     };
     for (const auto& [name, keys] : members) {
         ASSERT_TRUE(j.contains(name)) << name;
@@ -86,7 +90,14 @@ void expectInventoryShape(const nlohmann::json& j) {
             EXPECT_TRUE(m.contains(key)) << name << "." << key;
         }
     }
-    EXPECT_TRUE(j["adapters"].contains("error"));
+    // Every machine lists its adapters (an empty list when only the loopback is there).
+    EXPECT_FALSE(j["adapters"].contains("error")) << j["adapters"].dump();
+    for (const nlohmann::json& adapter : j["adapters"].value("adapters", nlohmann::json::array())) {
+        for (const char* key : {"friendly_name", "description", "status", "interface_type", "mac",
+                                "mtu", "addresses", "gateways", "dns_servers"}) {
+            EXPECT_TRUE(adapter.contains(key)) << key;
+        }
+    }
 }
 
 TEST(KelvoraCli, InventoryPrintsOneJsonObject) {

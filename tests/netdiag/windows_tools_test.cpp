@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/text.h"
 #include "fixture.h"
+#include "netdiag/adapters.h"
 #include "netdiag/connection_rules.h"
 #include "netdiag/dc.h"
 #include "netdiag/dns.h"
@@ -119,6 +122,123 @@ TEST(AdapterTable, InterfacesAreTheHosts) {
         EXPECT_EQ(w.up, h.up) << h.name;
         EXPECT_EQ(formatHardwareAddr(w.hardwareAddress), h.hardware) << h.name;
     }
+}
+
+// The host's IPv4 addresses with their prefixes, from the kernel's routing trie: the
+// local addresses ("/32 host LOCAL") with the longest connected network ("link
+// UNICAST") holding each (32 when none does); the loopback network left out.
+std::set<std::pair<std::string, int>> hostIPv4Addresses(const std::string& fibTrie) {
+    std::vector<std::pair<IPAddress, int>> networks;
+    std::vector<IPAddress> locals;
+    IPAddress leaf;
+    for (std::string_view raw : splitLines(fibTrie)) {
+        const std::string_view line = trimSpace(raw);
+        if (line.starts_with("|-- ")) {
+            leaf = IPAddress::parse(line.substr(4)).value_or(IPAddress());
+        } else if (line.starts_with("/") && !leaf.empty()) {
+            const int prefix = std::atoi(std::string(line.substr(1)).c_str());
+            if (line.ends_with("host LOCAL") && prefix == 32 && leaf.v4Bytes()[0] != 127) {
+                locals.push_back(leaf);
+            } else if (line.ends_with("link UNICAST")) {
+                networks.emplace_back(leaf, prefix);
+            }
+        }
+    }
+    std::set<std::pair<std::string, int>> out;
+    for (const IPAddress& local : locals) {
+        int prefix = 32;
+        int best = -1;
+        for (const auto& [network, length] : networks) {
+            if (length > best && network.prefixContains(length, local)) {
+                best = length;
+            }
+        }
+        out.emplace(local.toString(), best >= 0 ? best : prefix);
+    }
+    return out;
+}
+
+// The host's IPv6 addresses per interface from /proc/net/if_inet6 (address, index,
+// prefix length, scope, flags, name, in hexadecimal where numbers), without the
+// loopback's and without tentative (0x40) or failed (0x08) ones.
+std::set<std::tuple<std::string, std::string, int>> hostIPv6Addresses(const std::string& text) {
+    std::set<std::tuple<std::string, std::string, int>> out;
+    for (std::string_view raw : splitLines(text)) {
+        std::vector<std::string> f;
+        for (std::string_view w : splitAll(trimSpace(raw), " ")) {
+            if (!w.empty()) {
+                f.emplace_back(w);
+            }
+        }
+        if (f.size() < 6 || f[0].size() != 32 || f[5] == "lo") {
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i < 32; i += 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(f[0].substr(i, 2), nullptr, 16)));
+        }
+        const unsigned long flags = std::stoul(f[4], nullptr, 16);
+        if ((flags & (0x40 | 0x08)) != 0) {
+            continue;
+        }
+        out.emplace(f[5], IPAddress::fromBytes(bytes).toString(),
+                    static_cast<int>(std::stoul(f[2], nullptr, 16)));
+    }
+    return out;
+}
+
+TEST(AdapterInventory, WinesAdaptersAreTheHosts) {
+    Result<std::vector<AdapterDetail>> list = GetAllAdaptersDetail();
+    std::string fibTrie, ifInet6;
+    auto host = steadyHost([&] {
+        fibTrie = hostFile("/proc/net/fib_trie");
+        ifInet6 = hostFile("/proc/net/if_inet6");
+        list = GetAllAdaptersDetail();
+    });
+    if (!host || fibTrie != hostFile("/proc/net/fib_trie") ||
+        ifInet6 != hostFile("/proc/net/if_inet6")) {
+        GTEST_SKIP() << "the host's interfaces kept changing";
+    }
+    ASSERT_TRUE(list.ok()) << list.error().text();
+
+    // Every host interface but the loopback, in order, with its hardware address.
+    std::vector<HostInterface> expected;
+    for (const HostInterface& h : *host) {
+        if (!h.loopback) {
+            expected.push_back(h);
+        }
+    }
+    ASSERT_EQ(list->size(), expected.size());
+    std::set<std::pair<std::string, int>> wine4;
+    std::set<std::tuple<std::string, std::string, int>> wine6;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const AdapterDetail& a = (*list)[i];
+        std::string mac = expected[i].hardware;
+        std::replace(mac.begin(), mac.end(), ':', '-');
+        std::transform(mac.begin(), mac.end(), mac.begin(),
+                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        std::cout << "adapter " << a.FriendlyName << " " << a.MACAddress << " " << a.Status << " "
+                  << a.InterfaceType << " mtu " << a.MTU << ":";
+        EXPECT_EQ(a.FriendlyName, expected[i].name);
+        EXPECT_EQ(a.MACAddress, mac) << a.FriendlyName;
+        EXPECT_EQ(a.Status, expected[i].up ? "Up" : "Down") << a.FriendlyName;
+        EXPECT_EQ(std::to_string(a.MTU),
+                  std::string(trimSpace(hostFile("/sys/class/net/" + a.FriendlyName + "/mtu"))));
+        for (const AddressDetail& ad : a.Addresses) {
+            std::cout << " " << ad.IP << "/" << ad.PrefixLen;
+            if (ad.IsIPv6) {
+                EXPECT_EQ(ad.SubnetMask, "");
+                wine6.emplace(a.FriendlyName, ad.IP, ad.PrefixLen);
+            } else {
+                EXPECT_EQ(ad.SubnetMask, subnetMaskText(ad.PrefixLen)) << ad.IP;
+                wine4.emplace(ad.IP, ad.PrefixLen);
+            }
+        }
+        std::cout << "\n";
+    }
+    // Addresses and prefixes: IPv4 as the routing trie has them, IPv6 per interface.
+    EXPECT_EQ(wine4, hostIPv4Addresses(fibTrie));
+    EXPECT_EQ(wine6, hostIPv6Addresses(ifInet6));
 }
 
 TEST(AdapterTable, OutboundInterfaceAndGatewayAreTheHosts) {

@@ -103,6 +103,46 @@ TEST(LinuxTables, InterfaceTypeOfALink) {
     EXPECT_EQ(operStatusOfLinuxLink(99), 4);
 }
 
+TEST(LinuxTables, OriginOfAnAddress) {
+    // IFA_F_*: temporary 0x01, permanent 0x80, manage-temporary 0x100, stable privacy
+    // 0x800; IFA_PROTO: kernel loopback 1, router advertisement 2, link-local 3.
+    const struct {
+        const char* name;
+        LinuxAddressFacts facts;
+        AddressOrigin origin;
+    } cases[] = {
+        {"IPv4 configured by hand", {false, false, 0x80, 0, 24}, AddressOrigin::Manual},
+        {"IPv4 with a lifetime: a DHCP lease", {false, false, 0x00, 0, 24}, AddressOrigin::DHCP},
+        {"IPv4 secondary lease (0x01 is not temporary)",
+         {false, false, 0x01, 0, 24},
+         AddressOrigin::DHCP},
+        {"IPv4 loopback", {false, false, 0x80, 1, 8}, AddressOrigin::WellKnown},
+        {"IPv6 configured by hand", {true, false, 0x80, 0, 64}, AddressOrigin::Manual},
+        {"IPv6 from a router advertisement",
+         {true, false, 0x100, 2, 64},
+         AddressOrigin::LinkLayerAddress},
+        {"IPv6 stable-privacy from a router advertisement",
+         {true, false, 0x800, 2, 64},
+         AddressOrigin::Random},
+        {"IPv6 temporary", {true, false, 0x01, 2, 64}, AddressOrigin::Random},
+        {"IPv6 kernel link-local", {true, true, 0x80, 3, 64}, AddressOrigin::LinkLayerAddress},
+        {"IPv6 link-local, no protocol given",
+         {true, true, 0x80, 0, 64},
+         AddressOrigin::LinkLayerAddress},
+        {"IPv6 DHCPv6 lease", {true, false, 0x00, 0, 128}, AddressOrigin::DHCP},
+        {"IPv6 with a lifetime, no protocol given (older kernels' SLAAC)",
+         {true, false, 0x00, 0, 64},
+         AddressOrigin::LinkLayerAddress},
+        {"IPv6 temporary, no protocol given", {true, false, 0x01, 0, 64}, AddressOrigin::Random},
+        {"IPv6 /128 managing temporaries, no protocol",
+         {true, false, 0x100, 0, 128},
+         AddressOrigin::LinkLayerAddress},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(originOfLinuxAddress(c.facts), c.origin) << c.name;
+    }
+}
+
 TEST(LinuxTables, DefaultGatewaysFromTheRoutingTables) {
     const std::vector<RouteEntry> routes = parseProcNetRoute(
         kv::testsupport::readFile(std::string(PLATFORM_FIXTURES) + "/proc_net_route.txt"));

@@ -37,8 +37,7 @@ class Standins {
     Standins& err(std::string_view key, std::string_view bytes);
     Standins& exit(std::string_view key, int status);
     Standins& delay(std::string_view key, std::chrono::milliseconds wait);
-    // Windows: `after` the call, the console of the program that started the stand-in
-    // gets Ctrl-C.
+    // Windows: Ctrl-C to the console of the stand-in's caller, `after` its start.
     Standins& interrupts(std::string_view key, std::chrono::milliseconds after);
     // A file the stand-in leaves in its working directory.
     Standins& leaves(std::string_view key, std::string_view fileName, std::string_view bytes);

@@ -13,9 +13,10 @@
 //   ("pktmon filter add" before "pktmon"). In that folder, every file is optional:
 //   delay (milliseconds to wait first), files/ (copied into the working directory),
 //   err (written to standard error), out (written to standard output after it) and
-//   exit (the exit status, 0 when absent), interrupt (Windows: milliseconds after which
-//   a helper it leaves behind sends Ctrl-C to the console of the program that started
-//   it, as a technician at that console would).
+//   exit (the exit status, 0 when absent).
+// - Windows: when that folder holds interrupt (milliseconds), it leaves a detached helper
+//   behind that, after that long, attaches to the console of the program that started
+//   the stand-in and sends it Ctrl-C, as a technician at that console would.
 
 #include <algorithm>
 #include <chrono>
@@ -90,18 +91,6 @@ std::string openDescriptors() {
     return {};
 }
 
-void appendToFile(const fs::path& path, const std::string& bytes) {
-    HANDLE file =
-        ::CreateFileW(path.wstring().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
-
 DWORD parentProcessId() {
     const DWORD self = ::GetCurrentProcessId();
     DWORD parent = 0;
@@ -122,8 +111,8 @@ DWORD parentProcessId() {
     return parent;
 }
 
-// Starts this program again as the interrupting helper: detached and with no handles
-// inherited, so that the caller's wait for the stand-in's output ends.
+// Starts this program again, detached and with no handles inherited (so that the
+// caller's wait for the stand-in's output ends), as the interrupting helper.
 void leaveInterrupter(long delayMs) {
     wchar_t self[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -150,6 +139,18 @@ int sendInterrupt(DWORD pid, DWORD delayMs) {
     }
     ::SetConsoleCtrlHandler(nullptr, TRUE);  // the helper itself stays
     return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) ? 0 : 1;
+}
+
+void appendToFile(const fs::path& path, const std::string& bytes) {
+    HANDLE file =
+        ::CreateFileW(path.wstring().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
 }
 #else
 std::vector<std::string> arguments(int argc, char** argv) {
@@ -308,17 +309,17 @@ int main(int argc, char** argv) {
         const long ms = std::atol(readFile(answer / "delay").c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+#ifdef _WIN32
+    if (fs::exists(answer / "interrupt", ec)) {
+        leaveInterrupter(std::atol(readFile(answer / "interrupt").c_str()));
+    }
+#endif
     if (fs::is_directory(answer / "files", ec)) {
         for (const fs::directory_entry& e : fs::directory_iterator(answer / "files", ec)) {
             fs::copy_file(e.path(), fs::current_path(ec) / e.path().filename(),
                           fs::copy_options::overwrite_existing, ec);
         }
     }
-#ifdef _WIN32
-    if (fs::exists(answer / "interrupt", ec)) {
-        leaveInterrupter(std::atol(readFile(answer / "interrupt").c_str()));
-    }
-#endif
     put(stderr, readFile(answer / "err"));
     put(stdout, readFile(answer / "out"));
     return std::atoi(readFile(answer / "exit").c_str());

@@ -6,8 +6,12 @@ if(TARGET Qt6::Test)
     kelvora_test(ui_widgets_test
         SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
                 diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
+                support_panel_test.cpp
         LIBS kv_ui kv_fake_network kv_fake_inventories Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
+    # The support card's test stands in for the system's URL handler with a slot of its own.
+    set_target_properties(ui_widgets_test PROPERTIES AUTOMOC ON)
+    target_include_directories(ui_widgets_test PRIVATE "${PROJECT_SOURCE_DIR}/tests/helpdesk")
 
     # The main window against a stand-in network, for soak runs, CPU measurements and
     # screenshots (not a test of its own).

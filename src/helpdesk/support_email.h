@@ -1,0 +1,40 @@
+#pragma once
+// The support e-mail: from the configured ticket address to a started mail program
+// whose new message carries a subject naming the computer and the diagnostic report as
+// its body.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "helpdesk/report.h"
+#include "logging/logger.h"
+
+namespace kv::helpdesk {
+
+// The subject, filled with the host name; Czech in every interface language.
+inline constexpr std::string_view kSupportSubject = "Po\u017Eadavek na technickou podporu <%s>";
+
+// The recipient of a ticket address: "mailto:helpdesk@example.com?subject=x" gives
+// "helpdesk@example.com", and "MAILTO:" is read the same. Empty when the address names
+// none; parseError is set when the address does not parse.
+struct TicketRecipient {
+    std::string address;
+    std::optional<Error> parseError;
+};
+TicketRecipient mailtoRecipient(std::string_view mailtoURL);
+
+// "mailto:<recipient>?subject=<subject>&body=<body>" with the subject and body escaped;
+// the recipient is kept as written except for what escapeMailtoRecipient escapes.
+std::string buildSupportMailto(std::string_view recipient, std::string_view hostname,
+                               std::string_view body);
+
+// Prepares the report and starts the mail handler with the built address; blocks for
+// the whole report. Every outcome is logged: "email_parse_error" or "email_no_address"
+// (nothing is gathered or started), "email_open_error" when the handler cannot be
+// started, "email_opened" when it was.
+void openSupportEmail(const std::string& mailtoURL, std::string_view lang,
+                      kv::logging::Logger& logger, const SupportServices& services);
+
+}  // namespace kv::helpdesk

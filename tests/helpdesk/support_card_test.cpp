@@ -1,0 +1,102 @@
+// What the support card shows for a configuration, in English and Czech.
+
+#include "helpdesk/support_card.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::helpdesk {
+namespace {
+
+using Kind = CardLink::Kind;
+
+kv::config::SupportConfig exampleSupport() {
+    kv::config::SupportConfig s;
+    s.ProviderName = "Example IT Services";
+    s.Phones = {"+420 555 010 200", "+420 555 010 201"};
+    s.TicketURL = "mailto:helpdesk@example.com";
+    s.SelfServiceURL = "https://support.example.com/#/portal";
+    s.ExtraLinks = {{"Service status", "https://status.example.com"},
+                    {"Knowledge base", "https://support.example.com/kb"}};
+    return s;
+}
+
+TEST(SupportCard, ContentInBothLanguages) {
+    struct Case {
+        std::string lang, provider, phone, ticket, selfService;
+    } cases[] = {
+        {"en", "Provider: Example IT Services", "Phone: +420 555 010 200", "Create ticket",
+         "Self-service portal"},
+        {"cs", "Poskytovatel: Example IT Services", "Telefon: +420 555 010 200",
+         "Zalo\u017Eit tiket", "Samoobslu\u017En\u00FD port\u00E1l"},
+    };
+    for (const Case& c : cases) {
+        SupportCardContent content = supportCardContent(exampleSupport(), c.lang);
+        EXPECT_EQ(content.provider, c.provider);
+        ASSERT_EQ(content.phones.size(), 2u);
+        EXPECT_EQ(content.phones[0], c.phone);
+        EXPECT_EQ(content.phones[1].substr(content.phones[1].size() - 3), "201");
+        ASSERT_EQ(content.links.size(), 4u) << c.lang;
+        EXPECT_EQ(content.links[0].kind, Kind::EmailButton);
+        EXPECT_EQ(content.links[0].text, c.ticket);
+        EXPECT_EQ(content.links[0].address, "mailto:helpdesk@example.com");
+        EXPECT_EQ(content.links[1].kind, Kind::Hyperlink);
+        EXPECT_EQ(content.links[1].text, c.selfService);
+        EXPECT_EQ(content.links[1].address, "https://support.example.com/#/portal");
+        EXPECT_EQ(content.links[2].text, "Service status") << "labels are not translated";
+        EXPECT_EQ(content.links[3].text, "Knowledge base");
+        for (const CardLink& link : content.links) {
+            EXPECT_TRUE(link.opens) << link.address;
+        }
+    }
+}
+
+TEST(SupportCard, TicketAddressChoosesButtonOrLink) {
+    struct Case {
+        std::string ticket;
+        std::size_t links;  // 0: no ticket entry at all
+        Kind kind;
+        bool opens;
+    } cases[] = {
+        {"MAILTO:helpdesk@example.com", 1, Kind::EmailButton, true},
+        {"MailTo:helpdesk@example.com", 1, Kind::EmailButton, true},
+        {"mailto:", 1, Kind::EmailButton, true},
+        {"https://tickets.example.com/new", 1, Kind::Hyperlink, true},
+        {"https://tickets example.com/new", 1, Kind::Hyperlink, false},
+        {" mailto:helpdesk@example.com", 1, Kind::Hyperlink, false},
+        {"", 0, Kind::Hyperlink, false},
+    };
+    for (const Case& c : cases) {
+        kv::config::SupportConfig s;
+        s.TicketURL = c.ticket;
+        SupportCardContent content = supportCardContent(s, "en");
+        ASSERT_EQ(content.links.size(), c.links) << c.ticket;
+        if (c.links == 0) {
+            continue;
+        }
+        EXPECT_EQ(content.links[0].kind, c.kind) << c.ticket;
+        EXPECT_EQ(content.links[0].text, "Create ticket") << c.ticket;
+        EXPECT_EQ(content.links[0].opens, c.opens) << c.ticket;
+    }
+}
+
+TEST(SupportCard, EmptyConfigurationShowsOnlyTheProviderCaption) {
+    SupportCardContent content = supportCardContent({}, "en");
+    EXPECT_EQ(content.provider, "Provider: ");
+    EXPECT_TRUE(content.phones.empty());
+    EXPECT_TRUE(content.links.empty());
+}
+
+TEST(SupportCard, LinkThatDoesNotParseIsShownButDoesNotOpen) {
+    kv::config::SupportConfig s;
+    s.SelfServiceURL = "https://portal.example.com:port/";
+    s.ExtraLinks = {{"Broken", "https://example.com/%zz"}, {"Fine", "https://example.com/"}};
+    SupportCardContent content = supportCardContent(s, "en");
+    ASSERT_EQ(content.links.size(), 3u);
+    EXPECT_FALSE(content.links[0].opens);
+    EXPECT_EQ(content.links[1].text, "Broken");
+    EXPECT_FALSE(content.links[1].opens);
+    EXPECT_TRUE(content.links[2].opens);
+}
+
+}  // namespace
+}  // namespace kv::helpdesk

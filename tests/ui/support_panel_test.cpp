@@ -1,0 +1,189 @@
+// The support card on screen: its lines and links in both languages, links opened with
+// the system's handler (or not, when their address did not parse), and the ticket
+// button's busy state around the e-mail, whatever its outcome.
+
+#include "ui/support_panel.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "diagnostics/background_tasks.h"
+#include "panel_test_support.h"
+#include "report_fixture.h"
+#include "support/log_capture.h"
+
+namespace kv::ui {
+namespace {
+
+using kv::helpdesk::testing::Machine;
+using kv::testing::LogCapture;
+using namespace std::chrono_literals;
+
+// Receives the addresses the system's handler would open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+  public:
+    explicit OpenedUrls(const QStringList& schemes) : schemes_(schemes) {
+        for (const QString& scheme : schemes_) {
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+        }
+    }
+    ~OpenedUrls() override {
+        for (const QString& scheme : schemes_) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+    }
+    QStringList urls;
+
+  public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+
+  private:
+    QStringList schemes_;
+};
+
+kv::config::AppConfig exampleConfig() {
+    kv::config::AppConfig cfg;
+    cfg.Support.ProviderName = "Example IT Services";
+    cfg.Support.Phones = {"+420 555 010 200", "+420 555 010 201"};
+    cfg.Support.TicketURL = "mailto:helpdesk@example.com";
+    cfg.Support.SelfServiceURL = "https://support.example.com/#/portal";
+    cfg.Support.ExtraLinks = {{"Service status", "https://status.example.com"},
+                              {"Broken", "https://status.example.com:port/"}};
+    return cfg;
+}
+
+QStringList texts(const QWidget* card, const char* name) {
+    QStringList found;
+    for (const QObject* o : card->findChildren<QObject*>(name)) {
+        if (const auto* label = qobject_cast<const QLabel*>(o)) {
+            found << label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(o)) {
+            found << button->text();
+        }
+    }
+    return found;
+}
+
+TEST(SupportPanelTest, LinesAndLinksInBothLanguages) {
+    struct Case {
+        std::string lang;
+        QString title, provider, phone, ticket, selfService;
+    } cases[] = {
+        {"en", "Technical Support", "Provider: Example IT Services", "Phone: +420 555 010 200",
+         "Create ticket", "Self-service portal"},
+        {"cs", "Technická podpora", "Poskytovatel: Example IT Services",
+         "Telefon: +420 555 010 200", "Založit tiket", "Samoobslužný portál"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Machine m;
+        std::unique_ptr<QWidget> card(
+            NewSupportPanel(exampleConfig(), c.lang, log.logger(), nullptr, m.services()));
+        EXPECT_EQ(texts(card.get(), "cardTitle"), QStringList{c.title});
+        EXPECT_EQ(texts(card.get(), "supportProvider"), QStringList{c.provider});
+        ASSERT_EQ(texts(card.get(), "supportPhone").size(), 2);
+        EXPECT_EQ(texts(card.get(), "supportPhone").first(), c.phone);
+        EXPECT_EQ(texts(card.get(), "ticketButton"), QStringList{c.ticket});
+        EXPECT_EQ(texts(card.get(), "supportLink"),
+                  (QStringList{c.selfService, "Service status", "Broken"}));
+    }
+}
+
+TEST(SupportPanelTest, TicketAddressThatIsNoMailtoIsALink) {
+    for (auto [lang, text] : {std::pair("en", "Create ticket"), std::pair("cs", "Založit tiket")}) {
+        LogCapture log;
+        Machine m;
+        kv::config::AppConfig cfg;
+        cfg.Support.TicketURL = "https://tickets.example.com/new";
+        std::unique_ptr<QWidget> card(
+            NewSupportPanel(cfg, lang, log.logger(), nullptr, m.services()));
+        EXPECT_TRUE(texts(card.get(), "ticketButton").isEmpty());
+        EXPECT_EQ(texts(card.get(), "supportLink"), QStringList{text});
+        EXPECT_EQ(texts(card.get(), "supportProvider"),
+                  QStringList{lang == std::string("en") ? "Provider: " : "Poskytovatel: "});
+    }
+}
+
+TEST(SupportPanelTest, LinksOpenWithTheSystemHandlerUnlessTheirAddressDidNotParse) {
+    OpenedUrls opened({"https"});
+    LogCapture log;
+    Machine m;
+    std::unique_ptr<QWidget> card(
+        NewSupportPanel(exampleConfig(), "en", log.logger(), nullptr, m.services()));
+    const QList<QPushButton*> links = card->findChildren<QPushButton*>("supportLink");
+    ASSERT_EQ(links.size(), 3);
+    QTest::mouseClick(links[0], Qt::LeftButton);
+    QTest::mouseClick(links[2], Qt::LeftButton);  // "https://status.example.com:port/"
+    QTest::mouseClick(links[1], Qt::LeftButton);
+    EXPECT_EQ(opened.urls,
+              (QStringList{"https://support.example.com/#/portal", "https://status.example.com"}));
+    EXPECT_TRUE(m.handler->urls().empty()) << "links never start the mail handler";
+}
+
+struct TicketCase {
+    std::string what;
+    std::string ticket;
+    std::string failure;  // the mail handler's start error; empty: it starts
+    std::string event;
+    std::size_t starts;
+};
+
+TEST(SupportPanelTest, TicketButtonIsBusyUntilTheEmailIsDoneWhateverTheOutcome) {
+    const TicketCase cases[] = {
+        {"mail program started", "mailto:helpdesk@example.com", "", "email_opened", 1},
+        {"mail program missing", "MAILTO:helpdesk@example.com",
+         "start \"xdg-open\": executable file not found in $PATH", "email_open_error", 1},
+        {"no recipient", "mailto:", "", "email_no_address", 0},
+    };
+    for (const TicketCase& c : cases) {
+        LogCapture log;
+        Machine m;
+        m.handler->failWith(c.failure);
+        kv::config::AppConfig cfg;
+        cfg.Support.TicketURL = c.ticket;
+        std::shared_ptr<testing::FakeNetwork> network;
+        std::unique_ptr<QWidget> card(
+            NewSupportPanel(cfg, "cs", log.logger(), nullptr, m.services(&network, 20ms)));
+        auto* button = card->findChild<QPushButton*>("ticketButton");
+        ASSERT_NE(button, nullptr) << c.what;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(button->isEnabled()) << c.what;
+        EXPECT_EQ(button->text(), "Založit tiket ...") << c.what;
+        QTest::mouseClick(button, Qt::LeftButton);  // ignored while busy
+
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        EXPECT_EQ(button->text(), "Založit tiket") << c.what;
+        EXPECT_EQ(m.handler->urls().size(), c.starts) << c.what;
+        EXPECT_EQ(log.lines(c.event).size(), 1u) << c.what;
+        EXPECT_TRUE(kv::diagnostics::waitForBackgroundTasks(5s));
+    }
+}
+
+TEST(SupportPanelTest, CardClosedWhileTheEmailIsPrepared) {
+    LogCapture log;
+    Machine m;
+    kv::config::AppConfig cfg;
+    cfg.Support.TicketURL = "mailto:helpdesk@example.com";
+    std::shared_ptr<testing::FakeNetwork> network;
+    std::unique_ptr<QWidget> card(
+        NewSupportPanel(cfg, "en", log.logger(), nullptr, m.services(&network, 50ms)));
+    QTest::mouseClick(card->findChild<QPushButton*>("ticketButton"), Qt::LeftButton);
+    card.reset();
+    // The e-mail still opens; the button's return is dropped with the card.
+    ASSERT_TRUE(kv::diagnostics::waitForBackgroundTasks(10s));
+    QTest::qWait(50);
+    EXPECT_EQ(m.handler->urls().size(), 1u);
+    EXPECT_EQ(log.lines("email_opened").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::ui
+
+#include "support_panel_test.moc"
