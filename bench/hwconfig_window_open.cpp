@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/detached_tasks.h"
 #include "diagnostics/background_tasks.h"
 #include "fake_network.h"
 #include "hwconfig/inventories.h"
 #include "hwconfig/inventory_load.h"
-#include "hwconfig/load_tasks.h"
 #include "logging/logger.h"
 #include "ui/main_window.h"
 
@@ -159,9 +159,8 @@ int main(int argc, char** argv) {
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    kv::hwconfig::waitForLoadTasks(std::chrono::seconds(30));
     mainWindow.reset();
-    kv::diagnostics::waitForBackgroundTasks(std::chrono::seconds(10));
+    kv::waitForDetachedTasks(std::chrono::seconds(30));
 
     auto report = [](const char* what, std::vector<double> v) {
         std::sort(v.begin(), v.end());

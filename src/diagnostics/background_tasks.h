@@ -4,9 +4,8 @@
 // run at a time: a tick that finds that many still running starts none of that kind,
 // which keeps threads and tool processes bounded however slow the tools are.
 //
-// Tasks are detached: nothing waits for them, and they keep what they use alive through
-// the state they hold. The process-wide count lets the program's exit decide whether it
-// can end normally or must leave the remaining tasks behind.
+// Tasks are detached (kv::startDetachedTask): they are counted with the program's other
+// detached tasks, which its exit waits for a moment or leaves behind.
 
 #include <array>
 #include <chrono>
@@ -40,11 +39,5 @@ class BackgroundTasks {
     struct State;
     std::shared_ptr<State> state_;
 };
-
-// Tasks of every BackgroundTasks object, and StartupFacts look-ups, not yet finished.
-int runningBackgroundTasks();
-
-// Waits until no background task is running, at most `timeout`. True when none is left.
-bool waitForBackgroundTasks(std::chrono::milliseconds timeout);
 
 }  // namespace kv::diagnostics

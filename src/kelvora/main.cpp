@@ -2,7 +2,6 @@
 // main window.
 
 #include <QApplication>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/detached_tasks.h"
 #include "config/config.h"
-#include "diagnostics/background_tasks.h"
-#include "hwconfig/load_tasks.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
@@ -36,14 +34,7 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext& context, const QS
 // after a short wait they are left behind. The logger is synced before, so it writes
 // nothing more.
 int exitLeavingBackgroundTasks(int status) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    const bool measurementsDone = kv::diagnostics::waitForBackgroundTasks(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                              std::chrono::steady_clock::now()));
-    const auto left = std::max(std::chrono::milliseconds(0),
-                               std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   deadline - std::chrono::steady_clock::now()));
-    if (!measurementsDone || !kv::hwconfig::waitForLoadTasks(left)) {
+    if (!kv::waitForDetachedTasks(std::chrono::milliseconds(300))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

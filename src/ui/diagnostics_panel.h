@@ -33,7 +33,7 @@ PanelServices systemPanelServices();
 
 // Builds the card on the UI thread. Waits for the identity and the gateway found at
 // start; everything else runs in the background. `logger` must outlive the background
-// tasks (see kv::diagnostics::waitForBackgroundTasks).
+// tasks (see kv::waitForDetachedTasks).
 QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                              kv::logging::Logger& logger, QWidget* w,
                              const PanelServices& services);

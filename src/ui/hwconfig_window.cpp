@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "common/detached_tasks.h"
 #include "hwconfig/inventory_load.h"
-#include "hwconfig/load_tasks.h"
 #include "hwconfig/page_content.h"
 #include "ui/hwconfig_cards.h"
 #include "ui/i18n.h"
@@ -119,7 +119,7 @@ class HardwareConfigWindow final : public QWidget {
         std::shared_ptr<kv::hwconfig::Inventories> inventories = inventories_;
         kv::logging::Logger* logger = &logger_;
         const std::string lang = lang_;
-        const bool started = kv::hwconfig::startLoadTask([=, this] {
+        const bool started = kv::startDetachedTask([=, this] {
             const kv::hwconfig::LoadResult load =
                 kv::hwconfig::loadInventories(*inventories, *logger);
             auto sections = std::make_shared<const std::vector<kv::hwconfig::PageSection>>(

@@ -14,7 +14,7 @@ namespace kv::ui {
 
 // Builds the card on the UI thread. A tap on the ticket button prepares the e-mail on a
 // background task through `services`; `logger` must outlive that task (see
-// kv::diagnostics::waitForBackgroundTasks).
+// kv::waitForDetachedTasks).
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                          kv::logging::Logger& logger, QWidget* parent,
                          const kv::helpdesk::SupportServices& services);

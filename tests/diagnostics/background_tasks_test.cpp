@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "common/detached_tasks.h"
 #include "diagnostics/startup_facts.h"
 #include "fake_network.h"
 
@@ -28,14 +29,14 @@ TEST(BackgroundTasksTest, AtMostTheLimitPerKindRunAndFinishedOnesFreeTheirPlace)
     EXPECT_FALSE(tasks.start(TaskKind::Ping, blocked)) << "a third ping task waits for none";
     EXPECT_TRUE(tasks.start(TaskKind::Network, blocked)) << "other kinds are counted apart";
     EXPECT_EQ(tasks.running(TaskKind::Ping), 2);
-    EXPECT_GE(runningBackgroundTasks(), 3);
+    EXPECT_GE(runningDetachedTasks(), 3);
 
     gate.set_value();
-    ASSERT_TRUE(waitForBackgroundTasks(5s));
+    ASSERT_TRUE(waitForDetachedTasks(5s));
     EXPECT_EQ(ran.load(), 3);
     EXPECT_EQ(tasks.running(TaskKind::Ping), 0);
     EXPECT_TRUE(tasks.start(TaskKind::Ping, [] {}));
-    EXPECT_TRUE(waitForBackgroundTasks(5s));
+    EXPECT_TRUE(waitForDetachedTasks(5s));
 }
 
 TEST(BackgroundTasksTest, TasksOutliveTheObjectThatStartedThem) {
@@ -50,9 +51,9 @@ TEST(BackgroundTasksTest, TasksOutliveTheObjectThatStartedThem) {
             seen = *kept;
         }));
     }
-    EXPECT_FALSE(waitForBackgroundTasks(50ms)) << "the task is still waiting";
+    EXPECT_FALSE(waitForDetachedTasks(50ms)) << "the task is still waiting";
     gate.set_value();
-    ASSERT_TRUE(waitForBackgroundTasks(5s));
+    ASSERT_TRUE(waitForDetachedTasks(5s));
     EXPECT_EQ(seen.load(), 7);
     EXPECT_EQ(kept.use_count(), 1) << "the task let go of what it held";
 }
@@ -70,7 +71,7 @@ TEST(StartupFactsTest, LookUpsRunWhileTheCallerGoesOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 650ms);
     EXPECT_EQ(fake->calls("GetIdentityInfo"), 1);
     EXPECT_EQ(fake->calls("DefaultGatewayIP"), 1);
-    EXPECT_TRUE(waitForBackgroundTasks(5s));
+    EXPECT_TRUE(waitForDetachedTasks(5s));
 }
 
 TEST(StartupFactsTest, KnownFactsNeedNoOperations) {

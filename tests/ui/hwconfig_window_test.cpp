@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/detached_tasks.h"
 #include "fake_inventories.h"
-#include "hwconfig/load_tasks.h"
 #include "panel_test_support.h"
 #include "support/log_capture.h"
 #include "ui/hwconfig_cards.h"
@@ -48,7 +48,7 @@ class HwConfigWindowTest : public ::testing::Test {
   protected:
     void TearDown() override {
         fake->release();
-        EXPECT_TRUE(kv::hwconfig::waitForLoadTasks(10s));
+        EXPECT_TRUE(kv::waitForDetachedTasks(10s));
         for (QWidget* w : QApplication::topLevelWidgets()) {
             w->close();
         }
@@ -196,7 +196,7 @@ TEST_F(HwConfigWindowTest, RefreshDuringTheFirstLoadShowsTheLastRebuildAndReenab
     ASSERT_TRUE(fake->waitUntilWaiting(2));
     fake->release();
     QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled() && !loading(window), 10000);
-    EXPECT_TRUE(kv::hwconfig::waitForLoadTasks(10s));
+    EXPECT_TRUE(kv::waitForDetachedTasks(10s));
     QCoreApplication::processEvents();
     EXPECT_EQ(labelTexts(window, "sectionTitle").size(), 4) << "one set of sections";
     EXPECT_EQ(fake->calls().size(), 8u);
@@ -276,7 +276,7 @@ int threadCount() {
 #endif
 
 TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind) {
-    ASSERT_TRUE(kv::hwconfig::waitForLoadTasks(10s));
+    ASSERT_TRUE(kv::waitForDetachedTasks(10s));
 #ifdef __linux__
     const int threadsBefore = threadCount();
 #endif
@@ -291,7 +291,7 @@ TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind)
         }
     }
     ASSERT_TRUE(fake->waitUntilWaiting(kWindows + kWindows / 2));
-    EXPECT_EQ(kv::hwconfig::runningLoadTasks(), kWindows + kWindows / 2);
+    EXPECT_EQ(kv::runningDetachedTasks(), kWindows + kWindows / 2);
     for (const QPointer<QWidget>& w : windows) {
         w->close();
     }
@@ -303,10 +303,10 @@ TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind)
     // The loads finish after their windows are gone: they log and their results are
     // dropped.
     fake->release();
-    ASSERT_TRUE(kv::hwconfig::waitForLoadTasks(10s));
+    ASSERT_TRUE(kv::waitForDetachedTasks(10s));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(kv::hwconfig::runningLoadTasks(), 0);
+    EXPECT_EQ(kv::runningDetachedTasks(), 0);
 #ifdef __linux__
     // Detached threads leave the task list a moment after their last statement.
     QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, 5000);
@@ -349,8 +349,8 @@ TEST_F(HwConfigWindowTest, EventLoopEndsWhenTheLastWindowClosesWhileLoading) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(mainClosedLoopRunning);
     EXPECT_LT(took, 2s);
-    EXPECT_EQ(kv::hwconfig::runningLoadTasks(), 1) << "the load still waits";
-    EXPECT_FALSE(kv::hwconfig::waitForLoadTasks(50ms));
+    EXPECT_EQ(kv::runningDetachedTasks(), 1) << "the load still waits";
+    EXPECT_FALSE(kv::waitForDetachedTasks(50ms));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "diagnostics/background_tasks.h"
+#include "common/detached_tasks.h"
 #include "fake_network.h"
 #include "logging/logger.h"
 #include "ui/main_window.h"
@@ -125,5 +125,5 @@ int main(int argc, char** argv) {
     report();
     window.reset();
     fake->release();
-    return kv::diagnostics::waitForBackgroundTasks(10s) ? 0 : 1;
+    return kv::waitForDetachedTasks(10s) ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <ostream>
 
-#include "diagnostics/background_tasks.h"
+#include "common/detached_tasks.h"
 #include "fake_network.h"
 #include "ui/diagnostics_panel.h"
 
@@ -59,7 +59,7 @@ T* widgetNamed(const QObject* root, const QString& name) {
 // Releases the fake's waits and waits for every background task; true when all ended.
 inline bool finishBackgroundTasks(FakeNetwork& fake) {
     fake.release();
-    return kv::diagnostics::waitForBackgroundTasks(std::chrono::seconds(10));
+    return kv::waitForDetachedTasks(std::chrono::seconds(10));
 }
 
 }  // namespace kv::ui::testing

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diagnostics/background_tasks.h"
+#include "common/detached_tasks.h"
 #include "panel_test_support.h"
 #include "report_fixture.h"
 #include "support/log_capture.h"
@@ -162,7 +162,7 @@ TEST(SupportPanelTest, TicketButtonIsBusyUntilTheEmailIsDoneWhateverTheOutcome) 
         EXPECT_EQ(button->text(), "Založit tiket") << c.what;
         EXPECT_EQ(m.handler->urls().size(), c.starts) << c.what;
         EXPECT_EQ(log.lines(c.event).size(), 1u) << c.what;
-        EXPECT_TRUE(kv::diagnostics::waitForBackgroundTasks(5s));
+        EXPECT_TRUE(kv::waitForDetachedTasks(5s));
     }
 }
 
@@ -177,7 +177,7 @@ TEST(SupportPanelTest, CardClosedWhileTheEmailIsPrepared) {
     QTest::mouseClick(card->findChild<QPushButton*>("ticketButton"), Qt::LeftButton);
     card.reset();
     // The e-mail still opens; the button's return is dropped with the card.
-    ASSERT_TRUE(kv::diagnostics::waitForBackgroundTasks(10s));
+    ASSERT_TRUE(kv::waitForDetachedTasks(10s));
     QTest::qWait(50);
     EXPECT_EQ(m.handler->urls().size(), 1u);
     EXPECT_EQ(log.lines("email_opened").size(), 1u);
