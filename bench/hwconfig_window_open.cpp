@@ -4,7 +4,10 @@
 // pause of the UI thread while the inventories load (a 5 ms timer that should keep
 // ticking). Uses this machine's inventories, each made slower by --extra-ms when asked.
 //
-//   hwconfig_window_open [--rounds N] [--extra-ms N]
+//   hwconfig_window_open [--rounds N] [--extra-ms N] [--stay-open]
+//
+// --stay-open: after the figures, opens one more configuration window and keeps running
+// until the process is stopped, for a look at (or screenshots of) this machine's cards.
 //
 // The main window holds the diagnostics panel, which probes the network: run this only
 // inside the network lab or a private network namespace (unshare -n).
@@ -75,11 +78,19 @@ double ms(qint64 ns) {
 int main(int argc, char** argv) {
     int rounds = 10;
     int extraMs = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool stayOpen = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stay-open") == 0) {
+            stayOpen = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            break;
+        }
         if (std::strcmp(argv[i], "--rounds") == 0) {
-            rounds = std::max(1, std::atoi(argv[i + 1]));
+            rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--extra-ms") == 0) {
-            extraMs = std::max(0, std::atoi(argv[i + 1]));
+            extraMs = std::max(0, std::atoi(argv[++i]));
         }
     }
     QApplication app(argc, argv);
@@ -159,9 +170,6 @@ int main(int argc, char** argv) {
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    mainWindow.reset();
-    kv::waitForDetachedTasks(std::chrono::seconds(30));
-
     auto report = [](const char* what, std::vector<double> v) {
         std::sort(v.begin(), v.end());
         std::printf("%-44s median %7.1f ms, max %7.1f ms\n", what, v[v.size() / 2], v.back());
@@ -174,5 +182,13 @@ int main(int argc, char** argv) {
     report("longest UI pause while loading (5 ms timer):", pauses);
     std::printf("window shown while the load was still running: %d of %d\n", shownBeforeLoad,
                 rounds);
-    return 0;
+    std::fflush(stdout);
+    int status = 0;
+    if (stayOpen) {
+        button->click();
+        status = QApplication::exec();
+    }
+    mainWindow.reset();
+    kv::waitForDetachedTasks(std::chrono::seconds(30));
+    return status;
 }
