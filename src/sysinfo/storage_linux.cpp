@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 
 #include "common/text.h"
 #include "platform/process.h"
+#include "platform/tool.h"
 #include "sysinfo/linux_files.h"
 #include "sysinfo/storage_linux_rules.h"
 
@@ -27,6 +29,8 @@ namespace {
 
 constexpr std::size_t kMaxMountInfoBytes = 16u << 20;
 constexpr std::size_t kMaxDisks = 4096;
+// smartctl reads a few pages from the disk; a healthy one answers in well under a second.
+constexpr std::chrono::milliseconds kSmartctlTimeLimit{10000};
 
 struct DeviceNumber {
     std::uint32_t major = 0;
@@ -259,25 +263,30 @@ std::string diskSerial(const std::string& base, const UdevProperties& udev) {
     return serial;
 }
 
-// smartctl's report for one disk; nothing when it cannot open the disk or finds no
-// SMART data. `installed` turns false when the program cannot be started at all.
+// smartctl's report for one disk; nothing when it cannot open the disk, finds no SMART
+// data or does not answer in time. `installed` turns false when the program cannot be
+// started at all.
 std::optional<SmartInfo> smartOf(const std::string& smartctl, const std::string& name,
                                  bool& installed) {
     platform::ProcessOptions options;
     options.stderrMode = platform::StderrMode::Discard;
+    // A disk that hangs on its SMART command costs this disk's report, not the inventory.
+    options.timeLimit = kSmartctlTimeLimit;
     // -n standby: a sleeping disk is not spun up for the inventory.
-    Result<platform::ProcessOutput> run = platform::runProcess(
+    const platform::ToolRun run = platform::runTool(
         smartctl, {"--json", "-H", "-A", "-c", "-n", "standby", "/dev/" + name}, options);
-    if (!run.ok()) {
-        installed = false;
+    if (!run.ok() && run.failure->code() != platform::kExitStatus) {
+        if (run.failure->code() != platform::kTimeLimitPassed) {
+            installed = false;
+        }
         return std::nullopt;
     }
     // Bits 0 and 1 of the exit status: the command line or the device open failed (or
     // the disk sleeps). The higher bits describe the disk and still come with a report.
-    if (run->exitCode < 0 || (run->exitCode & 0x03) != 0) {
+    if (run.output.exitCode < 0 || (run.output.exitCode & 0x03) != 0) {
         return std::nullopt;
     }
-    return smartFromSmartctlJson(run->out);
+    return smartFromSmartctlJson(run.output.out);
 }
 
 }  // namespace

@@ -1,28 +1,29 @@
 #pragma once
-// File helpers of the decoding tests: temporary files and golden outputs.
+// File helpers of the decoding tests: files in a scratch folder, and golden outputs.
 
-#include <filesystem>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "discovery/frame_builder.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace kv::discovery::testing {
 
-// A file name in a temporary folder of this test run, removed with the object.
+using kv::testsupport::readFile;
+
+// A file name in a scratch folder of its own, removed with the object.
 class TempFile {
   public:
-    explicit TempFile(const std::string& name);
-    ~TempFile();
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    explicit TempFile(const std::string& name) : path_(scratch_.str(name)) {}
     const std::string& path() const { return path_; }
 
   private:
+    kv::testsupport::ScratchDir scratch_{"discovery"};
     std::string path_;
 };
 
-std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // The golden file's text. With JACKPROBE_UPDATE_GOLDEN=1 in the environment the file

@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/build_paths.h"
-
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "config/config.h"
 #include "kelvora-cli/command.h"
 #include "platform/process.h"
+#include "support/build_paths.h"
+#include "support/scoped_env.h"
 #include "sysinfo/storage.h"
 
 namespace kv::cli {
@@ -115,23 +114,14 @@ TEST(KelvoraCli, InventoryPrintsOneJsonObject) {
     }
 }
 
-void setEnv(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    ::setenv(name, value.c_str(), 1);
-#endif
-}
-
 TEST(KelvoraCliProgram, InventoryEndToEnd) {
-    const char* old = std::getenv("KELVORA_INI_PATH");
-    std::string saved = old != nullptr ? old : "";
     // A configuration file named but missing: a note on standard error, the defaults,
     // and the inventory all the same.
-    setEnv("KELVORA_INI_PATH", testsupport::nativePath(KELVORA_CLI_MISSING_INI));
-    Result<platform::ProcessOutput> r =
-        platform::runProcess(testsupport::nativePath(KELVORA_CLI_EXE), {"inventory"});
-    setEnv("KELVORA_INI_PATH", saved);
+    Result<platform::ProcessOutput> r = [] {
+        testsupport::ScopedEnv ini("KELVORA_INI_PATH",
+                                   testsupport::nativePath(KELVORA_CLI_MISSING_INI));
+        return platform::runProcess(testsupport::nativePath(KELVORA_CLI_EXE), {"inventory"});
+    }();
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r->exitCode, 0);
     EXPECT_NE(r->err.find("kelvora-cli: failed to load config: "), std::string::npos) << r->err;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "netlab/lab.h"
+#include "support/scratch_dir.h"
 
 namespace kv::netlab {
 namespace {
@@ -30,13 +31,10 @@ class PanelInLabTest : public NetLabTest {
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        work_ = std::filesystem::temp_directory_path() /
-                ("kelvora-panel-lab-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(work_);
-        std::ofstream(work_ / "kelvora.ini") << "[dns]\n"
-                                             << "test_hosts = example.com, intranet.example.com\n"
-                                             << "[logging]\nformat = json\nfile_path = "
-                                             << (work_ / "kelvora.log").string() << "\n";
+        std::ofstream(work_ / "kelvora.ini")
+            << "[dns]\n"
+            << "test_hosts = example.com, intranet.example.com\n"
+            << "[logging]\nformat = json\nfile_path = " << (work_ / "kelvora.log").string() << "\n";
         auto started = lab().startInClient(
             {KELVORA_PROGRAM},
             {"QT_QPA_PLATFORM=offscreen", "KELVORA_INI_PATH=" + (work_ / "kelvora.ini").string()},
@@ -49,9 +47,6 @@ class PanelInLabTest : public NetLabTest {
             kelvora_->stop();
         }
         NetLabTest::TearDown();
-        if (!work_.empty()) {
-            std::filesystem::remove_all(work_);
-        }
     }
 
     // Every record so far; a line that is not a whole JSON object fails the test.
@@ -101,7 +96,8 @@ class PanelInLabTest : public NetLabTest {
         return "good";
     }
 
-    std::filesystem::path work_;
+    kv::testsupport::ScratchDir scratch_{"panel-lab"};
+    std::filesystem::path work_ = scratch_.path();
     std::unique_ptr<ClientProcess> kelvora_;
 };
 
@@ -117,8 +113,8 @@ TEST_F(PanelInLabTest, RecordsFollowTheLabAndItsChanges) {
     EXPECT_FALSE(network.contains("outbound_error"));
 
     json dns = waitForRecord("dns_check", 0, 60s);
-    EXPECT_EQ(dns["dns_servers"], json::parse(R"([{"address":")" + facts.resolver +
-                                              R"(","alive":true}])"));
+    EXPECT_EQ(dns["dns_servers"],
+              json::parse(R"([{"address":")" + facts.resolver + R"(","alive":true}])"));
     EXPECT_EQ(dns["hosts"], json::parse(R"([{"host":"example.com","success":true},)"
                                         R"({"host":"intranet.example.com","success":false}])"));
 

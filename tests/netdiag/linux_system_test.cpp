@@ -9,7 +9,6 @@
 #include <chrono>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,16 +21,14 @@
 #include "netdiag/network.h"
 #include "netdiag/ping.h"
 #include "platform/process.h"
+#include "support/files.h"
 
 namespace kv::netdiag {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using kv::testsupport::readFile;
 
 // The word after `key` in a line of `ip` output.
 std::string wordAfter(std::string_view line, std::string_view key) {
@@ -88,7 +85,7 @@ TEST(MachineNetwork, OutboundAddressPrefixAndHardwareAddress) {
     }
     EXPECT_EQ(std::to_string(info->MaskBits), prefix);
 
-    std::string mac(trimSpace(readText("/sys/class/net/" + route->dev + "/address")));
+    std::string mac(trimSpace(readFile("/sys/class/net/" + route->dev + "/address")));
     if (mac == "00:00:00:00:00:00") {
         mac.clear();
     }
@@ -112,16 +109,16 @@ TEST(MachineNetwork, ConnectionKindMatchesSysfs) {
     ConnectionInfo c = DetectConnectionType();
     ASSERT_NE(c.Type, ConnectionType::Unknown) << "an up interface carries the default route";
     const std::string dir = "/sys/class/net/" + c.Interface;
-    ASSERT_FALSE(readText(dir + "/type").empty()) << c.Interface;
-    int type = std::stoi(readText(dir + "/type"));
+    ASSERT_FALSE(readFile(dir + "/type").empty()) << c.Interface;
+    int type = std::stoi(readFile(dir + "/type"));
     bool wireless =
         std::filesystem::exists(dir + "/wireless") || std::filesystem::exists(dir + "/phy80211");
     switch (c.Type) {
         case ConnectionType::Ethernet: {
             EXPECT_EQ(type, 1);
             // Speed and duplex as sysfs has them ("-1"/"unknown" on virtual links).
-            std::string speed(trimSpace(readText(dir + "/speed")));
-            std::string duplex(trimSpace(readText(dir + "/duplex")));
+            std::string speed(trimSpace(readFile(dir + "/speed")));
+            std::string duplex(trimSpace(readFile(dir + "/duplex")));
             if (speed.empty() || speed == "-1") {
                 EXPECT_EQ(c.LinkSpeed, "");
             } else {
@@ -144,7 +141,7 @@ TEST(MachineNetwork, ConnectionKindMatchesSysfs) {
 }
 
 TEST(MachineNetwork, DNSServersFromTheResolverConfiguration) {
-    std::string conf = readText("/etc/resolv.conf") + readText("/run/systemd/resolve/resolv.conf");
+    std::string conf = readFile("/etc/resolv.conf") + readFile("/run/systemd/resolve/resolv.conf");
     std::vector<DNSServer> servers = ListDNSServers();
     if (conf.find("nameserver") == std::string::npos) {
         EXPECT_TRUE(servers.empty());

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <set>
 #include <string>
@@ -30,6 +29,8 @@
 #include "config/config.h"
 #include "netdiag/srv_answer.h"
 #include "netlab/lab.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace kv::netlab {
 namespace {
@@ -147,7 +148,8 @@ TEST_F(NetLabTest, SilencedHostGetsNoReplyUntilRestored) {
 }
 
 TEST_F(NetLabTest, ProgramThatKeepsRunningSeesSilenceAndRestore) {
-    const std::string output = ::testing::TempDir() + "netlab-ping-" + lab().id() + ".txt";
+    const kv::testsupport::ScratchDir scratch("netlab-ping");
+    const std::string output = scratch.str("ping.txt");
     // Five requests a second for eight seconds; the host is silent in the middle.
     auto ping = lab().startInClient({"ping", "-n", "-i", "0.2", "-w", "8", "8.8.8.8"}, {"LC_ALL=C"},
                                     output);
@@ -158,9 +160,7 @@ TEST_F(NetLabTest, ProgramThatKeepsRunningSeesSilenceAndRestore) {
     ASSERT_TRUE(lab().restore("google").ok());
     EXPECT_EQ((*ping)->wait(std::chrono::seconds(15)), 0);
 
-    std::ifstream in(output);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(output);
+    const std::string text = kv::testsupport::readFile(output);
     std::vector<int> answered;
     for (std::string_view line : splitLines(text)) {
         int seq = 0;
@@ -364,8 +364,7 @@ TEST_F(NetLabTest, ResolverAnswersTheLabsNamesAndNothingElse) {
 
 // Whether a process runs (a zombie not yet collected by its parent does not).
 bool running(const std::string& pid) {
-    std::ifstream in("/proc/" + pid + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = kv::testsupport::readFile("/proc/" + pid + "/stat");
     std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }

@@ -12,9 +12,11 @@
 
 #include "common/text.h"
 #include "platform/process.h"
+#include "support/standin.h"
 #include "sysinfo/cpu.h"
 #include "sysinfo/memory.h"
 #include "sysinfo/storage.h"
+#include "sysinfo/storage_linux.h"
 
 namespace kv::sysinfo {
 namespace {
@@ -156,6 +158,50 @@ TEST(LinuxInventory, MemoryFromTheSmbiosTablesOrTheirError) {
     ASSERT_TRUE(memory.ok()) << memory.error().text();
     EXPECT_EQ(memory->UsedSlots, static_cast<int>(memory->Modules.size()));
     EXPECT_GE(memory->TotalSlots, 0);
+}
+
+// smartctl's answers for every disk, from the one stand-in tool: its exit status bits
+// decide whether a report is taken; a missing program leaves every disk without one.
+TEST(LinuxInventory, SmartctlAnswersPerExitStatus) {
+    const std::string healthy = R"({"smart_status": {"passed": true}})";
+    struct Case {
+        const char* what;
+        int exitStatus;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"success", 0, true},
+        {"disk bits only (bit 2: a SMART command failed)", 4, true},
+        {"bit 0: the command line was not understood", 1, false},
+        {"bit 1: the device could not be opened or sleeps", 2, false},
+    };
+    for (const Case& c : cases) {
+        kv::testsupport::Standins standins;
+        standins.out("smartctl", healthy).exit("smartctl", c.exitStatus);
+        Result<StorageInfo> storage =
+            linuxStorageInfo({.smart = true, .smartctl = standins.program("smartctl")});
+        ASSERT_TRUE(storage.ok()) << storage.error().text();
+        if (storage->Disks.empty()) {
+            GTEST_SKIP() << "no disk listed in /sys/block";
+        }
+        EXPECT_EQ(standins.calls().size(), storage->Disks.size()) << c.what;
+        for (const DiskInfo& disk : storage->Disks) {
+            EXPECT_EQ(disk.Smart.has_value(), c.reported) << c.what;
+        }
+        const std::vector<std::string> args = standins.calls().at(0).args;
+        EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+                  (std::vector<std::string>{"--json", "-H", "-A", "-c", "-n", "standby"}));
+    }
+
+    // Not installed: no disk gets a report, and the inventory itself succeeds.
+    kv::testsupport::Standins standins;
+    Result<StorageInfo> storage =
+        linuxStorageInfo({.smart = true, .smartctl = standins.program("smartctl") + "-missing"});
+    ASSERT_TRUE(storage.ok()) << storage.error().text();
+    for (const DiskInfo& disk : storage->Disks) {
+        EXPECT_FALSE(disk.Smart.has_value());
+    }
+    EXPECT_TRUE(standins.calls().empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the widget tests: a real logger writing JSON lines to a temporary file, for
-// tests that check log records, and a wait for a shown window.
+// Helpers of the widget tests: a real logger writing JSON lines to a file in a scratch
+// folder, for tests that check log records, and a wait for a shown window.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,24 +11,27 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "common/environment.h"
 #include "logging/logger.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 namespace kv::ui::testing {
 
 class FileLogger {
   public:
     FileLogger() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("kelvora-ui-test-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                 std::to_string(counter++) + ".log");
-        std::filesystem::remove(path_);
-        kv::setEnv("LOG_OUTPUT", "file");
-        kv::setEnv("LOG_FORMAT", "json");
-        kv::setEnv("LOG_LEVEL", "info");
-        kv::setEnv("LOG_FILE_PATH", path_.string());
+        // The logger reads its settings when it is made; the variables are put back
+        // right after.
+        std::vector<std::unique_ptr<kv::testsupport::ScopedEnv>> settings;
+        for (auto [name, value] : {std::pair{"LOG_OUTPUT", std::string("file")},
+                                   std::pair{"LOG_FORMAT", std::string("json")},
+                                   std::pair{"LOG_LEVEL", std::string("info")},
+                                   std::pair{"LOG_FILE_PATH", scratch_.str("kelvora.log")}}) {
+            settings.push_back(std::make_unique<kv::testsupport::ScopedEnv>(name, value));
+        }
         auto created = kv::logging::NewLoggerFromEnv("kelvora");
         logger_ = created.ok() ? *created : nullptr;
     }
@@ -36,7 +39,6 @@ class FileLogger {
         if (logger_) {
             logger_->Sync();
         }
-        std::filesystem::remove(path_);
     }
     kv::logging::Logger& logger() { return *logger_; }
     bool ok() const { return logger_ != nullptr; }
@@ -55,7 +57,8 @@ class FileLogger {
     }
 
   private:
-    std::filesystem::path path_;
+    kv::testsupport::ScratchDir scratch_{"ui-log"};
+    std::filesystem::path path_ = scratch_.path() / "kelvora.log";
     std::shared_ptr<kv::logging::Logger> logger_;
 };
 

@@ -7,7 +7,7 @@ if(TARGET Qt6::Test)
         SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
                 diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
                 support_panel_test.cpp
-        LIBS kv_ui kv_fake_network kv_fake_inventories Qt6::Test)
+        LIBS kv_ui kv_fake_network kv_fake_inventories kv_testsupport Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
     # The support card's test stands in for the system's URL handler with a slot of its own.
     set_target_properties(ui_widgets_test PROPERTIES AUTOMOC ON)
@@ -30,6 +30,6 @@ endif()
 # The main window and its look, without Qt Test: also in the Windows cross build.
 kelvora_test(ui_window_test
     SOURCES qt_test_main.cpp main_window_test.cpp window_look_test.cpp
-    LIBS kv_ui kv_fake_network
+    LIBS kv_ui kv_fake_network kv_testsupport
     WINE_DISPLAY)
 kelvora_qt_program(ui_window_test)
