@@ -4,11 +4,11 @@
 
 namespace jackprobe {
 
-kv::Result<LocalAddress> outboundIP() {
+kv::Result<kv::IPAddress> outboundIP() {
     return kv::platform::outboundAddress();
 }
 
-kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip) {
+kv::Result<std::string> interfaceNameForIP(const kv::IPAddress& ip) {
     auto interfaces = kv::platform::listNetworkInterfaces();
     if (!interfaces) {
         return interfaces.error();

@@ -10,15 +10,12 @@
 
 namespace jackprobe {
 
-// An address of this computer.
-using LocalAddress = kv::IPAddress;
-
 // The local address of the outbound route; the error of the connection step unchanged.
-kv::Result<LocalAddress> outboundIP();
+kv::Result<kv::IPAddress> outboundIP();
 
 // The name of the interface holding `ip` (kv::platform::interfaceHolding): the friendly
 // connection name on Windows ("Ethernet"), the kernel name on Linux ("enp3s0"). Error
 // "no interface for <ip>".
-kv::Result<std::string> interfaceNameForIP(const LocalAddress& ip);
+kv::Result<std::string> interfaceNameForIP(const kv::IPAddress& ip);
 
 }  // namespace jackprobe
