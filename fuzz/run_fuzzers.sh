@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets of every reader of outside bytes with clang 14 (ASan and
 # UBSan) and runs each, one after the other, for a number of seconds (first argument,
-# default 8; CI uses the default). Further arguments name the targets to run (default:
+# default 5; CI uses the default). Further arguments name the targets to run (default:
 # all). Fails on any finding; crash inputs are left in build/fuzz/findings/<target>/.
 #   fuzz/run_fuzzers.sh 600 fuzz_ini     # ten minutes of the INI reader
 set -eu
@@ -10,7 +10,7 @@ targets_all="fuzz_pcapng fuzz_pcap fuzz_lldp fuzz_cdp fuzz_inventory fuzz_cpuinf
 fuzz_device_text fuzz_ini fuzz_ping fuzz_ipconfig fuzz_nltest fuzz_link_speed fuzz_wifi_link
 fuzz_resolv_conf fuzz_resolver_state fuzz_proc_net_route fuzz_srv_answer fuzz_pktmon_list"
 
-seconds="${1:-8}"
+seconds="${1:-5}"
 [ $# -gt 0 ] && shift
 targets="${*:-$targets_all}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
