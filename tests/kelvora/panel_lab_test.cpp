@@ -31,10 +31,11 @@ class PanelInLabTest : public NetLabTest {
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        std::ofstream(work_ / "kelvora.ini")
-            << "[dns]\n"
-            << "test_hosts = example.com, intranet.example.com\n"
-            << "[logging]\nformat = json\nfile_path = " << (work_ / "kelvora.log").string() << "\n";
+        scratch_.write("kelvora.ini",
+                       "[dns]\n"
+                       "test_hosts = example.com, intranet.example.com\n"
+                       "[logging]\nformat = json\nfile_path = " +
+                           scratch_.str("kelvora.log") + "\n");
         auto started = lab().startInClient(
             {KELVORA_PROGRAM},
             {"QT_QPA_PLATFORM=offscreen", "KELVORA_INI_PATH=" + (work_ / "kelvora.ini").string()},

@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "logging/logger.h"
@@ -25,13 +24,10 @@ class FileLogger {
     FileLogger() {
         // The logger reads its settings when it is made; the variables are put back
         // right after.
-        std::vector<std::unique_ptr<kv::testsupport::ScopedEnv>> settings;
-        for (auto [name, value] : {std::pair{"LOG_OUTPUT", std::string("file")},
-                                   std::pair{"LOG_FORMAT", std::string("json")},
-                                   std::pair{"LOG_LEVEL", std::string("info")},
-                                   std::pair{"LOG_FILE_PATH", scratch_.str("kelvora.log")}}) {
-            settings.push_back(std::make_unique<kv::testsupport::ScopedEnv>(name, value));
-        }
+        const kv::testsupport::ScopedEnv output("LOG_OUTPUT", "file");
+        const kv::testsupport::ScopedEnv format("LOG_FORMAT", "json");
+        const kv::testsupport::ScopedEnv level("LOG_LEVEL", "info");
+        const kv::testsupport::ScopedEnv file("LOG_FILE_PATH", scratch_.str("kelvora.log"));
         auto created = kv::logging::NewLoggerFromEnv("kelvora");
         logger_ = created.ok() ? *created : nullptr;
     }
