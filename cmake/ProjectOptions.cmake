@@ -2,6 +2,17 @@
 
 option(KELVORA_WERROR "Treat warnings in the project's own code as errors" OFF)
 
+# ccache, when installed, keeps compiled objects across build folders and checkouts (a
+# clean clone gains nothing from it; the developer's loop does). KELVORA_CCACHE=OFF skips it.
+option(KELVORA_CCACHE "Compile through ccache when it is installed" ON)
+if(KELVORA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    find_program(KELVORA_CCACHE_PROGRAM ccache)
+    if(KELVORA_CCACHE_PROGRAM)
+        set(CMAKE_C_COMPILER_LAUNCHER "${KELVORA_CCACHE_PROGRAM}")
+        set(CMAKE_CXX_COMPILER_LAUNCHER "${KELVORA_CCACHE_PROGRAM}")
+    endif()
+endif()
+
 if(KELVORA_SANITIZE)
     if(MSVC)
         message(FATAL_ERROR "KELVORA_SANITIZE needs GCC or Clang")
