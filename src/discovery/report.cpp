@@ -5,6 +5,7 @@
 
 #include "common/json_string.h"
 #include "common/utf8.h"
+#include "common/visible_text.h"
 #include "discovery/cdp.h"
 #include "discovery/lldp.h"
 #include "discovery/raw_tlvs.h"
@@ -43,7 +44,7 @@ void printVlanLine(std::string& out, int vlan) {
 // The interface line, only for a capture that holds several interfaces.
 void printInterfaceLine(std::string& out, const std::string& name) {
     if (!name.empty()) {
-        out += "Interface: " + name + "\n";
+        out += "Interface: " + kv::visibleText(name) + "\n";
     }
 }
 
@@ -70,9 +71,10 @@ void printLLDP(std::string& out, const LLDPData& d) {
     if (d.ManagementAddress.empty()) {
         out += "Management address: (not present)\n";
     } else if (!d.MgmtOID.empty()) {
-        out += "Management address: " + d.ManagementAddress + " (OID: " + d.MgmtOID + ")\n";
+        out += "Management address: " + kv::visibleText(d.ManagementAddress) +
+               " (OID: " + kv::visibleText(d.MgmtOID) + ")\n";
     } else {
-        out += "Management address: " + d.ManagementAddress + "\n";
+        out += "Management address: " + kv::visibleText(d.ManagementAddress) + "\n";
     }
     out += "MAC/PHY configuration/status: ";
     if (const auto& m = d.MACPHYStatus) {
@@ -372,7 +374,7 @@ void printLine(std::string& out, std::string_view label, std::string_view value)
         out += ": (not present)\n";
     } else {
         out += ": ";
-        out.append(value);
+        out += kv::visibleText(value);
         out += "\n";
     }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/visible_text.h"
 #include "diagnostics/network_section.h"
 #include "diagnostics/ping_monitor.h"
 #include "helpdesk/mail_handler.h"
@@ -21,6 +22,13 @@ namespace {
 
 constexpr std::string_view kEnd = "\r\n";
 
+// A value from the system or the network (host, user and DNS names, the Wi-Fi network's
+// name) as the report shows it: its control characters escaped, so that it stays on its
+// own line and cannot drive the terminal of `kelvora-cli report`.
+std::string shown(std::string_view value) {
+    return kv::visibleText(value);
+}
+
 std::string milliseconds(const PingResult& result) {
     return decimal(static_cast<long long>(result.AvgRTT.count()));
 }
@@ -31,11 +39,11 @@ void deviceSection(std::string& out, const SupportServices& services, std::strin
         return;
     }
     out += "=== Device Information ===\r\n";
-    out += fillFormat("Hostname: %s\r\n", {info.Hostname});
-    out += fillFormat("%s: %s\r\n", {osCaption, info.WindowsVersion});
-    out += fillFormat("Manufacturer: %s\r\n", {info.Manufacturer});
-    out += fillFormat("Model: %s\r\n", {info.Model});
-    out += fillFormat("Serial number: %s\r\n", {info.SerialNumber});
+    out += fillFormat("Hostname: %s\r\n", {shown(info.Hostname)});
+    out += fillFormat("%s: %s\r\n", {osCaption, shown(info.WindowsVersion)});
+    out += fillFormat("Manufacturer: %s\r\n", {shown(info.Manufacturer)});
+    out += fillFormat("Model: %s\r\n", {shown(info.Model)});
+    out += fillFormat("Serial number: %s\r\n", {shown(info.SerialNumber)});
     out += kEnd;
 }
 
@@ -50,16 +58,16 @@ void domainControllerLine(std::string& out, kv::diagnostics::NetworkOperations& 
         return;
     }
     Result<std::string> fqdn = network.DomainControllerFQDN(domain);
-    const std::string shown = fqdn && !fqdn->empty() ? *fqdn : *host;
+    const std::string name = shown(fqdn && !fqdn->empty() ? *fqdn : *host);
     PingResult ping = network.PingOnce(PingTarget{"DC", *host});
-    out += ping.Success ? fillFormat("DC: %s (avg %d ms)\r\n", {shown, milliseconds(ping)})
-                        : fillFormat("DC: %s (unreachable)\r\n", {shown});
+    out += ping.Success ? fillFormat("DC: %s (avg %d ms)\r\n", {name, milliseconds(ping)})
+                        : fillFormat("DC: %s (unreachable)\r\n", {name});
 }
 
 void identitySection(std::string& out, kv::diagnostics::NetworkOperations& network) {
     const kv::sysinfo::IdentityInfo identity = network.GetIdentityInfo();
     out += "=== Identity ===\r\n";
-    out += fillFormat("User: %s\r\n", {identity.LoggedInUser});
+    out += fillFormat("User: %s\r\n", {shown(identity.LoggedInUser)});
     out += fillFormat("Domain joined: %t\r\n", {kv::ui::truthText(identity.DomainJoined)});
     out += fillFormat("Azure AD joined: %t\r\n", {kv::ui::truthText(identity.AzureADJoined)});
     if (identity.AzureADJoined) {
@@ -69,7 +77,7 @@ void identitySection(std::string& out, kv::diagnostics::NetworkOperations& netwo
                                          {login.Host, milliseconds(ping)})
                             : fillFormat("Microsoft login (%s): unreachable\r\n", {login.Host});
     } else if (identity.DomainJoined) {
-        out += fillFormat("Domain FQDN: %s\r\n", {identity.DomainName});
+        out += fillFormat("Domain FQDN: %s\r\n", {shown(identity.DomainName)});
         domainControllerLine(out, network, identity.DomainName);
     }
     out += kEnd;
@@ -80,16 +88,17 @@ void networkSection(std::string& out, kv::diagnostics::NetworkOperations& networ
     if (!outbound || outbound->IP.empty()) {
         return;
     }
-    std::string shown = outbound->IP.toString();
+    std::string address = outbound->IP.toString();
     if (outbound->MaskBits >= 1) {
-        shown = fillFormat("%s/%d", {shown, decimal(outbound->MaskBits)});
+        address = fillFormat("%s/%d", {address, decimal(outbound->MaskBits)});
     }
     if (!outbound->HardwareAddr.empty()) {
-        shown = fillFormat("%s (%s)", {shown, outbound->HardwareAddr});
+        address = fillFormat("%s (%s)", {address, shown(outbound->HardwareAddr)});
     }
     out += "=== Network ===\r\n";
-    out += fillFormat("Outbound IP: %s\r\n", {shown});
-    out += "Connection: " + kv::diagnostics::connectionText(network.DetectConnectionType(), " - ");
+    out += fillFormat("Outbound IP: %s\r\n", {address});
+    out += "Connection: " +
+           shown(kv::diagnostics::connectionText(network.DetectConnectionType(), " - "));
     out += "\r\n\r\n";
 }
 
@@ -124,7 +133,8 @@ void dnsSection(std::string& out, kv::diagnostics::NetworkOperations& network) {
             if (i > 0) {
                 out += ", ";
             }
-            out += fillFormat("%s (%s)", {servers[i].Address, servers[i].Alive ? "OK" : "FAIL"});
+            out += fillFormat("%s (%s)",
+                              {shown(servers[i].Address), servers[i].Alive ? "OK" : "FAIL"});
         }
         out += kEnd;
     }

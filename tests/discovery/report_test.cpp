@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "discovery/frame_builder.h"
+#include "discovery/pcapng_writer.h"
 #include "discovery/test_files.h"
 
 namespace kv::discovery {
@@ -221,6 +222,67 @@ TEST(Report, JSONTextEscapes) {
         const std::string json = marshalIndentJSON(d).value();
         EXPECT_EQ(json, "{\n  \"cdp\": {\n    \"system_name\": " + c.want + "\n  }\n}") << c.in;
     }
+}
+
+// A switch (or anyone on the link) chooses the text fields of its announcements, and a
+// capture file names its interfaces: escape sequences in them must reach the terminal
+// as visible text, not as commands that clear it or rewrite the lines above.
+TEST(Report, EscapeSequencesFromTheWireAreShownEscaped) {
+    using namespace testframes;
+    LldpFrameOptions lldp;
+    lldp.systemName = "\x1b[2J\x1b[Hsw-evil";
+    lldp.portDescription = "Gi1/0/1\r\x1b[2KPort description: Gi9/9/9";
+    lldp.systemDescription = "\xc2\x9b" "31mred\x7f\x07 Z\xc3\xbcrich";  // C1 CSI, DEL, BEL; UTF-8 kept
+    lldp.managementAddresses.push_back({1, {192, 0, 2, 1}, "\x1b]0;owned\x07"});
+    CdpFrameOptions cdp;
+    cdp.deviceId = "sw\x1b]2;title\x1b\\";
+    cdp.portId = "Gi1/0/2\nSystem name: forged";
+    const PcapngInterface interfaces[] = {{1, 262144, "eth0\x1b[1A"}, {1, 262144, "eth1"}};
+
+    testing::TempFile tmp("escapes.pcapng");
+    {
+        auto w = PcapngWriter::create(tmp.path(), interfaces);
+        ASSERT_TRUE(w.ok());
+        const Bytes l = buildLLDPFrame(lldp);
+        const Bytes c = buildCDPFrame(cdp);
+        ASSERT_TRUE(w->writePacket(1, l, static_cast<std::uint32_t>(l.size()), 0).ok());
+        ASSERT_TRUE(w->writePacket(2, c, static_cast<std::uint32_t>(c.size()), 1).ok());
+        ASSERT_TRUE(w->close().ok());
+    }
+    auto data = collectDiscoveryProtocolsFromPcapng(tmp.path());
+    ASSERT_TRUE(data.ok());
+    ASSERT_TRUE(data->LLDP && data->CDP);
+    const std::string text = discoveryReportText(*data);
+
+    // Nothing a terminal acts on is left but the report's own line feeds.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7f)) << "byte " << i << ": " << text;
+        if (b == 0xc2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            EXPECT_FALSE(next >= 0x80 && next <= 0x9f) << "C1 at " << i << ": " << text;
+        }
+    }
+    for (const char* line : {
+             "Interface: eth0\\x1b[1A\n",
+             "System name: \\x1b[2J\\x1b[Hsw-evil\n",
+             "System description: \\x9b31mred\\x7f\\x07 Z\xc3\xbcrich\n",
+             "Port description: Gi1/0/1\\x0d\\x1b[2KPort description: Gi9/9/9\n",
+             "Management address: 192.0.2.1 (OID: \\x1b]0;owned\\x07)\n",
+             "System name: sw\\x1b]2;title\\x1b\\\n",
+             "Port description: Gi1/0/2\\x0aSystem name: forged\n",
+         }) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    }
+    // One line per field: the forged lines did not become lines of their own.
+    EXPECT_EQ(text.find("\nPort description: Gi9/9/9"), std::string::npos);
+    EXPECT_EQ(text.find("\nSystem name: forged"), std::string::npos);
+
+    // The JSON document keeps the values, with JSON's own escapes.
+    const std::string json = marshalIndentJSON(*data).value();
+    EXPECT_NE(json.find("\"system_name\": \"\\u001b[2J\\u001b[Hsw-evil\""), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"interface\": \"eth0\\u001b[1A\""), std::string::npos) << json;
 }
 
 }  // namespace
