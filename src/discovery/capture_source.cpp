@@ -1,5 +1,7 @@
 #include "discovery/capture_source.h"
 
+#include "discovery/regular_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,10 +15,11 @@ constexpr std::size_t readChunk = 64 * 1024;  // first size of the read window
 }  // namespace
 
 kv::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return kv::Error("open " + path + ": " + std::strerror(errno));
+    auto opened = openRegularFile(path);
+    if (!opened) {
+        return opened.error();
     }
+    std::FILE* f = *opened;
     // The readers read in large pieces of their own; no second buffer in between.
     std::setvbuf(f, nullptr, _IONBF, 0);
     return std::make_unique<FileSource>(f);

@@ -27,7 +27,8 @@ class ByteSource {
 // Reads a file opened by the caller or by `open`.
 class FileSource : public ByteSource {
   public:
-    // Opens the file for reading; the error text is "open <path>: <reason>".
+    // Opens the file for reading, only a regular file (openRegularFile); the error text
+    // is "open <path>: <reason>".
     static kv::Result<std::unique_ptr<FileSource>> open(const std::string& path);
     explicit FileSource(std::FILE* file) : file_(file) {}
     ~FileSource() override;

@@ -104,6 +104,10 @@ kv::Result<bool> PcapngReader::readBlock() {
                                              : window_.shortRead();
     }
     const std::uint32_t type = u32At(0);
+    if (blocks_ == maxBlocks) {
+        return kv::Error("more than " + std::to_string(maxBlocks) + " blocks");
+    }
+    ++blocks_;
     if (first && type != blockSectionHeader) {
         return kv::Error("first block " + hex32(type) + " is not a section header block");
     }

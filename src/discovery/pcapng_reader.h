@@ -23,6 +23,10 @@ class PcapngReader final : public CaptureReader {
     static constexpr std::size_t maxNamedInterfaces = 256;
     // Longest interface name kept (longer names are cut).
     static constexpr std::size_t maxInterfaceName = 256;
+    // Blocks of every kind read from one file, packets included; the block after them
+    // is an error. Packets alone are bounded by the frame walk, but a file of tiny
+    // blocks that hold no packet would otherwise be read to its end, however long.
+    static constexpr std::size_t maxBlocks = 100000;
 
     // Starts reading: the first block must be a section header. On failure the
     // error is the reader's own text (callers wrap it).
@@ -46,7 +50,8 @@ class PcapngReader final : public CaptureReader {
     kv::Status parseInterface(std::span<const std::uint8_t> body);
 
     ReadWindow window_;
-    bool started_ = false;  // the section header block has been read
+    bool started_ = false;    // the section header block has been read
+    std::size_t blocks_ = 0;  // blocks read so far
     bool bigEndian_ = false;
     std::uint32_t blockType_ = 0;
     std::span<const std::uint8_t> body_;

@@ -54,7 +54,10 @@ kv::Status runPktmon(const CaptureRequest& request, std::FILE* out, std::FILE* e
         }
     }
 
-    // 1. and 2. Filters for the four discovery addresses only.
+    // 1. and 2. Filters for the four discovery addresses only. "pktmon filter remove"
+    // takes no name or number: it removes every packet filter on the machine, also ones
+    // another tool set (the packet monitor has no narrower removal). Without it the
+    // filters of earlier runs would pile up to the monitor's limit of 32.
     if (auto st = pktmon(dir, {"filter", "remove"}, "pktmon filter remove"); !st) {
         return st;
     }

@@ -9,9 +9,11 @@
 #include "discovery/discovery.h"
 #include "discovery/report.h"
 #include "jackprobe/interrupt.h"
+#include "jackprobe/kept_artifacts.h"
 #include "jackprobe/options.h"
 #include "jackprobe/temp_dir.h"
 #include "jackprobe/version.h"
+#include "jackprobe/written_file.h"
 
 namespace jackprobe {
 
@@ -44,30 +46,49 @@ std::string joinPath(const std::string& dir, std::string_view name) {
 }
 
 // Writes `data` to `path` (created or truncated), with permission bits 0644 when the
-// file is new, as "open <path>: <cause>" or "write <path>: <cause>" on failure.
+// file is new; a link or anything but a regular file under the name is refused
+// (WrittenFile::openForOutput). Errors: "open <path>: <cause>", "write <path>: <cause>"
+// or the refusal.
 kv::Status writeFile(const std::string& path, std::string_view data) {
-    std::error_code ec;
-    const bool existed = fs::exists(path, ec);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return kv::Error("open " + path + ": " +
-                         std::error_code(errno, std::generic_category()).message());
+    auto file = WrittenFile::openForOutput(path);
+    if (!file) {
+        return file.error();
     }
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    int failure = written ? 0 : errno;
-    if (std::fclose(f) != 0 && written) {
-        failure = errno;
+    if (auto st = file->write(data); !st) {
+        return st;
     }
-    if (!written || failure != 0) {
-        return kv::Error("write " + path + ": " +
-                         std::error_code(failure, std::generic_category()).message());
+    return file->close();
+}
+
+// The capture's files, in the order they are kept.
+constexpr std::string_view kArtifactNames[] = {kEtlFileName, kPcapngFileName, kEtlTextFileName};
+
+// "-keep-traces": copies the files the capture left in the temporary folder `from` into
+// the kept folder `to` as new files; a name taken there gets a free one, and a note on
+// `err` says which. Returns the kept path of the text dump (its usual path when there
+// is none).
+kv::Result<std::string> keepArtifacts(const std::string& from, const std::string& to,
+                                      std::FILE* err) {
+    std::string textDump = joinPath(to, kEtlTextFileName);
+    for (std::string_view name : kArtifactNames) {
+        const std::string source = joinPath(from, name);
+        std::error_code ec;
+        if (!fs::is_regular_file(source, ec)) {
+            continue;
+        }
+        auto kept = keepCopy(source, to, name);
+        if (!kept) {
+            return kept.error();
+        }
+        const std::string usual = joinPath(to, name);
+        if (*kept != usual) {
+            write(err, "Note: " + usual + " exists already; kept as " + *kept + "\n");
+        }
+        if (name == kEtlTextFileName) {
+            textDump = *kept;
+        }
     }
-    if (!existed) {
-        using P = fs::perms;
-        fs::permissions(path, P::owner_read | P::owner_write | P::group_read | P::others_read,
-                        fs::perm_options::replace, ec);
-    }
-    return {};
+    return textDump;
 }
 
 // "Press Enter to exit...", then standard input up to and including the next line feed,
@@ -157,6 +178,7 @@ int runParsed(const Options& o, const RunEnvironment& env) {
     // 4. A named capture file, or capture mode.
     std::string pcapPath;
     std::string dir;
+    std::string keptDir;  // with "-keep-traces": where the capture's files are kept
     bool removeDir = false;
     std::optional<InterruptWatch> watch;
     if (o.positional.size() == 1) {
@@ -172,7 +194,8 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         // From here on Ctrl-C stops the capture and removes the temporary folder.
         watch.emplace();
 
-        // 5. The capture folder.
+        // 5. The capture folder: always a new private one, also with "-keep-traces",
+        // whose files are copied into the current folder afterwards (keepArtifacts).
         if (o.keepTraces) {
             std::error_code ec;
             const fs::path cwd = fs::current_path(ec);
@@ -180,23 +203,28 @@ int runParsed(const Options& o, const RunEnvironment& env) {
                 write(err, "Failed to get current directory: " + ec.message() + "\n");
                 return 1;
             }
-            dir = cwd.string();
-            write(progress, "Capture artifacts will be saved to: " + dir + "\n");
-        } else {
-            auto temp = makeTempDir("jackprobe-");
-            if (!temp) {
-                write(err, "Failed to create temp dir: " + temp.error().text() + "\n");
-                return 1;
-            }
-            dir = *temp;
-            removeDir = true;
+            keptDir = cwd.string();
+            write(progress, "Capture artifacts will be saved to: " + keptDir + "\n");
         }
+        auto temp = makeTempDir("jackprobe-");
+        if (!temp) {
+            write(err, "Failed to create temp dir: " + temp.error().text() + "\n");
+            return 1;
+        }
+        dir = *temp;
+        removeDir = true;
         std::fflush(progress);
 
         // 6. The capture.
         const CaptureRequest request{dir, o.duration, o.interfaceName, o.untilFound};
         const kv::Status captured = env.capture(request, progress, err);
         if (interrupted() || (!captured.ok() && captured.error().has(kInterruptedCode))) {
+            // What the capture left is kept all the same.
+            if (!keptDir.empty()) {
+                if (auto kept = keepArtifacts(dir, keptDir, err); !kept) {
+                    write(err, "Failed to keep capture artifacts: " + kept.error().text() + "\n");
+                }
+            }
             return endInterrupted(err, dir, removeDir, captured);
         }
         if (!captured) {
@@ -210,17 +238,29 @@ int runParsed(const Options& o, const RunEnvironment& env) {
             return 1;
         }
 
-        // 7. The text dump of the trace, kept beside it.
+        // 7. The text dump of the trace, kept beside it, and the kept files.
         std::error_code ec;
-        if (o.keepTraces && fs::exists(joinPath(dir, kEtlFileName), ec)) {
-            const kv::platform::ToolRun dump =
-                env.runCommand(dir, "pktmon",
-                               {"etl2txt", joinPath(dir, kEtlFileName), "-o",
-                                std::string(kEtlTextFileName), "--hex"});
+        const bool dumpTrace = o.keepTraces && fs::exists(joinPath(dir, kEtlFileName), ec);
+        kv::platform::ToolRun dump;
+        if (dumpTrace) {
+            dump = env.runCommand(dir, "pktmon",
+                                  {"etl2txt", joinPath(dir, kEtlFileName), "-o",
+                                   std::string(kEtlTextFileName), "--hex"});
+        }
+        std::string textDump;
+        if (o.keepTraces) {
+            auto kept = keepArtifacts(dir, keptDir, err);
+            if (!kept) {
+                write(err, "Failed to keep capture artifacts: " + kept.error().text() + "\n");
+                return 1;
+            }
+            textDump = *kept;
+        }
+        if (dumpTrace) {
             if (!dump.ok()) {
                 write(err, "Note: " + toolFailure("pktmon etl2txt failed", dump).text() + "\n");
             } else {
-                write(err, "ETL text dump: " + joinPath(dir, kEtlTextFileName) +
+                write(err, "ETL text dump: " + textDump +
                                " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in "
                                "ETL but not in pcapng, try: pktmon etl2pcap PktMon.etl -o "
                                "discovery.pcapng --component-id <id> for each id from 'pktmon "

@@ -26,11 +26,16 @@ TEST(VisibleText, ControlCharactersAreWrittenAsHexEscapes) {
          "Gi1/0/1\\x0dPort description: Gi9"},
         {"line feed, tab, bell, backspace", "a\nb\tc\ad\be", "a\\x0ab\\x09c\\x07d\\x08e"},
         {"NUL and DEL", "a\0b\x7f"s, "a\\x00b\\x7f"},
-        {"C1 CSI and OSC as UTF-8 characters", "\xC2\x9B" "2J \xC2\x9D" "0;t\xC2\x9C",
+        {"C1 CSI and OSC as UTF-8 characters",
+         "\xC2\x9B"
+         "2J \xC2\x9D"
+         "0;t\xC2\x9C",
          "\\x9b2J \\x9d0;t\\x9c"},
         {"first and last C1, neighbours kept", "\xC2\x80\xC2\x9F\xC2\xA0\xC2\x7F",
          "\\x80\\x9f\xC2\xA0\\xc2\\x7f"},
-        {"bytes that are not UTF-8, a raw 8-bit CSI among them", "\x9b" "2J\xff\xC3",
+        {"bytes that are not UTF-8, a raw 8-bit CSI among them",
+         "\x9b"
+         "2J\xff\xC3",
          "\\x9b2J\\xff\\xc3"},
         {"empty", "", ""},
     };

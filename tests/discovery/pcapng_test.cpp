@@ -290,6 +290,39 @@ TEST(PcapngReader, HugeUnknownBlockIsSkippedWithoutBuffering) {
     EXPECT_EQ(frames[0], f1);
 }
 
+TEST(PcapngReader, BlockCountIsBounded) {
+    // Blocks that hold no packet cost no frame of the walk's bound, so a file of them
+    // is cut off by a bound of its own: a packet after too many blocks is not reached.
+    const struct {
+        const char* name;
+        std::size_t unknownBlocks;  // between the interface and the packet
+        bool reached;
+    } cases[] = {
+        {"packet as the last allowed block", PcapngReader::maxBlocks - 3, true},
+        {"packet one block too far", PcapngReader::maxBlocks - 2, false},
+        {"packet far behind", PcapngReader::maxBlocks * 2, false},
+    };
+    Bytes tiny;
+    BlockWriter(false).blockTo(tiny, 0x00000bad);  // 12 octets, no body
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file;
+        sectionHeader(file, false);
+        interface(file, false, 1);
+        file.reserve(file.size() + c.unknownBlocks * tiny.size() + 200);
+        for (std::size_t i = 0; i < c.unknownBlocks; ++i) {
+            file.insert(file.end(), tiny.begin(), tiny.end());
+        }
+        enhanced(file, false, f1);
+        auto r = readerOver(file);
+        ASSERT_TRUE(r.ok());
+        kv::Error err("none");
+        const auto frames = readAll(*r, &err);
+        EXPECT_EQ(frames.size(), c.reached ? 1u : 0u);
+        EXPECT_EQ(err.text(), c.reached ? "none" : "more than 100000 blocks");
+    }
+}
+
 TEST(PcapngWriter, RoundTripThroughTheReader) {
     testing::TempFile tmp("writer.pcapng");
     {

@@ -232,7 +232,9 @@ TEST(Report, EscapeSequencesFromTheWireAreShownEscaped) {
     LldpFrameOptions lldp;
     lldp.systemName = "\x1b[2J\x1b[Hsw-evil";
     lldp.portDescription = "Gi1/0/1\r\x1b[2KPort description: Gi9/9/9";
-    lldp.systemDescription = "\xc2\x9b" "31mred\x7f\x07 Z\xc3\xbcrich";  // C1 CSI, DEL, BEL; UTF-8 kept
+    lldp.systemDescription =
+        "\xc2\x9b"
+        "31mred\x7f\x07 Z\xc3\xbcrich";  // C1 CSI, DEL, BEL; UTF-8 kept
     lldp.managementAddresses.push_back({1, {192, 0, 2, 1}, "\x1b]0;owned\x07"});
     CdpFrameOptions cdp;
     cdp.deviceId = "sw\x1b]2;title\x1b\\";

@@ -224,14 +224,21 @@ TEST_F(PktmonCapture, KeepTracesDumpsTheTraceInTheCurrentFolder) {
                          " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in ETL but "
                          "not in pcapng, try: pktmon etl2pcap PktMon.etl -o discovery.pcapng "
                          "--component-id <id> for each id from 'pktmon list'.\n");
+    // The packet monitor writes into a private folder of the run; its files are copied
+    // into the current folder, and the private folder goes.
     auto calls = pktmonCalls();
-    auto want = expectedCalls(work.string(), true);
-    want.push_back(work.string() + "|etl2txt|" + (work / "PktMon.etl").string() +
+    ASSERT_FALSE(calls.empty());
+    const std::string dir = calls.front().substr(0, calls.front().find('|'));
+    EXPECT_EQ(fs::path(dir).parent_path(), temp);
+    auto want = expectedCalls(dir, true);
+    want.push_back(dir + "|etl2txt|" + (fs::path(dir) / "PktMon.etl").string() +
                    "|-o|PktMon.txt|--hex");
     EXPECT_EQ(calls, want);
-    for (const char* name : {"PktMon.etl", "discovery.pcapng", "PktMon.txt"}) {
-        EXPECT_TRUE(fs::exists(work / name)) << name;
-    }
+    EXPECT_EQ(readFile(work / "PktMon.etl"), "trace");
+    EXPECT_EQ(readFile(work / "discovery.pcapng"),
+              readFile(kv::testsupport::fromUtf8(JACKPROBE_SAMPLE)));
+    EXPECT_EQ(readFile(work / "PktMon.txt"), "01-00-0c-cc-cc-cc\r\n");
+    EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST_F(PktmonCapture, FailingCommands) {

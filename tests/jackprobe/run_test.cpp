@@ -8,13 +8,27 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "common/environment.h"
 #include "discovery/frame_builder.h"
 #include "discovery/sample_frames.h"
 #include "jackprobe/interrupt.h"
+#include "jackprobe/kept_artifacts.h"
 #include "jackprobe/options.h"
+#include "jackprobe/temp_dir.h"
 #include "jackprobe/version.h"
 #include "run_test_support.h"
 #include "support/files.h"
@@ -104,6 +118,28 @@ class RunTest : public ::testing::Test {
     ScratchDir scratch{"run"};
     std::string sample, empty, classic, notPcapng, missing;
 };
+
+#ifdef _WIN32
+// The access list of a folder in the security descriptor string format ("D:P(A;...)").
+std::string folderAccessList(const std::string& dir) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL dacl = nullptr;
+    const std::wstring wide = fs::path(dir).wstring();
+    if (::GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return "unreadable";
+    }
+    LPWSTR text = nullptr;
+    std::string result = "unconvertible";
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        result.assign(text, text + std::wcslen(text));
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return result;
+}
+#endif
 
 const std::string kUsage =
     "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n";
@@ -259,14 +295,92 @@ TEST_F(RunTest, JsonFileThatCannotBeWritten) {
     EXPECT_EQ(o.out, bannerBlock() + golden("sample_report.txt"));
     EXPECT_TRUE(o.err.starts_with("Failed to write JSON file: ")) << o.err;
 
-    // A device that takes no data: the failure shows when the file is written out.
+    // A device is no JSON file: refused before anything is written to it.
     if (fs::exists("/dev/full")) {
         const Outcome full = runWith(scratch, {"-j", "-out", "/dev/full", sample}, env);
         EXPECT_EQ(full.status, 1);
-        EXPECT_TRUE(full.err.starts_with("Failed to write JSON file: write /dev/full: "))
-            << full.err;
+        EXPECT_EQ(full.err,
+                  "Failed to write JSON file: refusing to write /dev/full: not a regular file "
+                  "(a device)\n");
+    }
+#ifdef _WIN32
+    // The same for the null device and a folder of Windows.
+    const Outcome nul = runWith(scratch, {"-j", "-out", "NUL", sample}, env);
+    EXPECT_EQ(nul.status, 1);
+    EXPECT_EQ(nul.err,
+              "Failed to write JSON file: refusing to write NUL: not a regular file "
+              "(a device)\n");
+#endif
+}
+
+#ifndef _WIN32
+// A JSON file name under which another user planted a symbolic link (to a file root
+// owns, say) or a FIFO: the run refuses it, and the link's target stays as it was.
+TEST_F(RunTest, JsonFileThatIsALinkOrNotAFileIsRefused) {
+    const std::string victim = scratch.write("victim.conf", "root's settings\n");
+    const std::string link = scratch.str("link.json");
+    fs::create_symlink(victim, link);
+    const std::string dangling = scratch.str("dangling.json");
+    fs::create_symlink(scratch.str("created-through-the-link"), dangling);
+    const std::string fifo = scratch.str("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = scratch.str("folder.json");
+    fs::create_directories(folder);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {link, "it is a symbolic link"},
+        {dangling, "it is a symbolic link"},
+        {fifo, "not a regular file (a FIFO)"},
+        {folder, "not a regular file (a folder)"},
+    };
+    RunEnvironment env;
+    env.capture = noCapture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome o = runWith(scratch, {"-j", "-out", c.path, sample}, env);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, bannerBlock() + golden("sample_report.txt"));
+        EXPECT_EQ(o.err,
+                  "Failed to write JSON file: refusing to write " + c.path + ": " + c.why + "\n");
+    }
+    EXPECT_EQ(readFile(victim), "root's settings\n");
+    EXPECT_FALSE(fs::exists(scratch.str("created-through-the-link")));
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// A FIFO or a device named as the capture: refused at once, not waited on for ever.
+TEST_F(RunTest, FifoOrDeviceAsTheCaptureIsRefused) {
+    const std::string fifo = scratch.str("capture.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string kind;
+    } cases[] = {{fifo, "a FIFO"}, {"/dev/null", "a device"}};
+    RunEnvironment env;
+    env.capture = noCapture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto pending =
+            std::async(std::launch::async, [&] { return runWith(scratch, {c.path}, env); });
+        if (pending.wait_for(10s) != std::future_status::ready) {
+            // The run waits for a writer: give it one (and so an end) to finish the test.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            pending.wait();
+            ADD_FAILURE() << "the run blocked on " << c.path;
+        }
+        const Outcome o = pending.get();
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, bannerBlock());
+        EXPECT_EQ(o.err, "Failed to read discovery protocols from pcapng: open " + c.path +
+                             ": not a regular file (" + c.kind + ")\n");
     }
 }
+#endif
 
 TEST_F(RunTest, WaitReadsOneLine) {
     RunEnvironment env;
@@ -464,7 +578,7 @@ TEST_F(CaptureRunTest, InterruptStopsTheRunAndRemovesTheFolder) {
         FakeCapture::Writes writes;
         std::vector<std::string> args;
         std::string err;  // after the capture's own lines
-        bool folderStays;
+        bool keeps;       // the capture is kept in the current folder
     } cases[] = {
         {"interrupt during the capture",
          FakeCapture::Writes::InterruptedWhileCapturing,
@@ -476,7 +590,7 @@ TEST_F(CaptureRunTest, InterruptStopsTheRunAndRemovesTheFolder) {
          {"-wait"},  // an interrupted run does not wait
          "Interrupted: the packet monitor did not stop.\n",
          false},
-        {"a kept folder stays",
+        {"kept artifacts stay",
          FakeCapture::Writes::InterruptedWhileCapturing,
          {"-keep-traces", "-j"},
          "Interrupted: capture stopped.\n",
@@ -500,7 +614,8 @@ TEST_F(CaptureRunTest, InterruptStopsTheRunAndRemovesTheFolder) {
         EXPECT_EQ(o.out.find("=== LLDP"), std::string::npos) << o.out;
         EXPECT_EQ(o.out.find("Press Enter"), std::string::npos) << o.out;
         EXPECT_EQ(o.inputConsumed, 0);
-        EXPECT_EQ(fs::exists(capture.request.dir), c.folderStays);
+        EXPECT_FALSE(fs::exists(capture.request.dir));
+        EXPECT_EQ(fs::exists(work / "discovery.pcapng"), c.keeps);
         EXPECT_TRUE(tempEntries().empty());
     }
     // The handling is given back after the run, with no interrupt pending.
@@ -609,7 +724,9 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(etl);
+        for (const char* name : {"PktMon.etl", "discovery.pcapng", "PktMon.txt"}) {
+            fs::remove(fs::path(cwd) / name);
+        }
         std::vector<Call> calls;
         FakeCapture capture;
         capture.writes = c.writes;
@@ -624,18 +741,132 @@ TEST_F(CaptureRunTest, KeepTracesUsesTheCurrentFolderAndDumpsTheTrace) {
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.err, c.err);
-        EXPECT_EQ(capture.request.dir, cwd);
+        // The capture and the packet monitor work in a private folder of their own,
+        // which goes after the run; their files are copied into the current folder.
+        const fs::path privateDir(capture.request.dir);
+        EXPECT_EQ(privateDir.parent_path(), temp);
+        EXPECT_FALSE(fs::exists(privateDir));
         ASSERT_EQ(static_cast<int>(calls.size()), c.calls);
         if (c.calls == 1) {
-            EXPECT_EQ(calls[0].dir, cwd);
+            EXPECT_EQ(calls[0].dir, privateDir.string());
             EXPECT_EQ(calls[0].name, "pktmon");
             EXPECT_EQ(calls[0].args,
-                      (std::vector<std::string>{"etl2txt", etl, "-o", "PktMon.txt", "--hex"}));
+                      (std::vector<std::string>{"etl2txt", (privateDir / "PktMon.etl").string(),
+                                                "-o", "PktMon.txt", "--hex"}));
         }
-        // The kept folder stays with the capture in it.
-        EXPECT_TRUE(fs::exists(fs::path(cwd) / "discovery.pcapng"));
+        // The current folder holds the kept capture (and the trace when there was one).
+        EXPECT_EQ(readFile((fs::path(cwd) / "discovery.pcapng").string()), readFile(sample));
+        EXPECT_EQ(fs::exists(etl), c.writes == FakeCapture::Writes::CaptureAndTrace);
     }
     EXPECT_TRUE(tempEntries().empty());
+}
+
+// "-keep-traces" as root or administrator in a folder that others can write to: links
+// (or files) planted there under the names of the capture's files are neither followed
+// nor overwritten; each file is kept under a free name and the run says which.
+TEST_F(CaptureRunTest, KeepTracesNeverWritesThroughAPlantedLink) {
+    const fs::path work = scratch.path() / "shared";
+    fs::create_directories(work);
+    const std::string victim = scratch.write("victim.conf", "root's settings\n");
+    const char* names[] = {"PktMon.etl", "discovery.pcapng", "PktMon.txt"};
+    bool links = true;
+    for (const char* name : names) {
+        std::error_code ec;
+        fs::create_symlink(victim, work / name, ec);
+        if (ec) {
+            // No symbolic links here (Wine): a file of another user under the name.
+            links = false;
+            kv::testsupport::writeFile((work / name).string(), "someone else's file\n");
+        }
+    }
+    fs::current_path(work);
+    const std::string cwd = fs::current_path().string();
+    FakeCapture capture;
+    capture.writes = FakeCapture::Writes::CaptureAndTrace;
+    RunEnvironment env;
+    env.capture = capture.function();
+    env.runCommand = [](const std::string& dir, const std::string&,
+                        const std::vector<std::string>&) {
+        kv::testsupport::writeFile((fs::path(dir) / "PktMon.txt").string(), "dump\n");
+        return kv::platform::ToolRun{};
+    };
+    const Outcome o = runWith(scratch, {"-keep-traces", "-j"}, env);
+    fs::current_path(savedCwd);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, golden("sample.json") + "\n");
+    const auto at = [&](const std::string& name) { return (fs::path(cwd) / name).string(); };
+    EXPECT_EQ(o.err, "Capture artifacts will be saved to: " + cwd + "\n" +
+                         capturingLine(defaultCaptureDuration) + "Note: " + at("PktMon.etl") +
+                         " exists already; kept as " + at("PktMon-1.etl") + "\n" +
+                         "Note: " + at("discovery.pcapng") + " exists already; kept as " +
+                         at("discovery-1.pcapng") + "\n" + "Note: " + at("PktMon.txt") +
+                         " exists already; kept as " + at("PktMon-1.txt") + "\n" +
+                         "ETL text dump: " + at("PktMon-1.txt") +
+                         " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in ETL but "
+                         "not in pcapng, try: pktmon etl2pcap PktMon.etl -o discovery.pcapng "
+                         "--component-id <id> for each id from 'pktmon list'.\n");
+    EXPECT_EQ(readFile(victim), "root's settings\n");
+    for (const char* name : names) {
+        EXPECT_EQ(fs::is_symlink(work / name), links) << name;
+        if (!links) {
+            EXPECT_EQ(readFile(at(name)), "someone else's file\n") << name;
+        }
+    }
+    EXPECT_EQ(readFile(at("discovery-1.pcapng")), readFile(sample));
+    EXPECT_EQ(readFile(at("PktMon-1.etl")), "trace");
+    EXPECT_EQ(readFile(at("PktMon-1.txt")), "dump\n");
+    EXPECT_TRUE(tempEntries().empty());
+
+    // Every free name taken: the run stops with a clear message instead.
+    for (int i = 1; i <= kMaxKeptNameTries; ++i) {
+        kv::testsupport::writeFile(at(keptName("PktMon.etl", i)), "taken");
+    }
+    fs::current_path(work);
+    FakeCapture again;
+    again.writes = FakeCapture::Writes::CaptureAndTrace;
+    env.capture = again.function();
+    const Outcome full = runWith(scratch, {"-keep-traces", "-j"}, env);
+    fs::current_path(savedCwd);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(
+        full.err.ends_with("Failed to keep capture artifacts: no free name for PktMon.etl "
+                           "in " +
+                           cwd + "\n"))
+        << full.err;
+    EXPECT_EQ(readFile(victim), "root's settings\n");
+}
+
+TEST(KeptName, NumberGoesBeforeTheExtension) {
+    EXPECT_EQ(keptName("discovery.pcapng", 0), "discovery.pcapng");
+    EXPECT_EQ(keptName("discovery.pcapng", 1), "discovery-1.pcapng");
+    EXPECT_EQ(keptName("PktMon.etl", 42), "PktMon-42.etl");
+    EXPECT_EQ(keptName("trace", 3), "trace-3");
+}
+
+TEST(TempDir, NewFolderOpenToItsOwnerAlone) {
+    kv::testsupport::ScratchDir scratch("tempdir");
+    kv::testsupport::ScopedEnv env(
+#ifdef _WIN32
+        "TMP",
+#else
+        "TMPDIR",
+#endif
+        scratch.str());
+    auto a = makeTempDir("jackprobe-");
+    auto b = makeTempDir("jackprobe-");
+    ASSERT_TRUE(a.ok()) << a.error().text();
+    ASSERT_TRUE(b.ok()) << b.error().text();
+    EXPECT_NE(*a, *b);
+    for (const std::string& dir : {*a, *b}) {
+        EXPECT_EQ(fs::path(dir).parent_path(), scratch.path());
+        EXPECT_TRUE(fs::path(dir).filename().string().starts_with("jackprobe-")) << dir;
+        EXPECT_TRUE(fs::is_directory(dir));
+#ifdef _WIN32
+        EXPECT_EQ(folderAccessList(dir), "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+#else
+        EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
+    }
 }
 
 TEST_F(CaptureRunTest, CurrentFolderGone) {

@@ -53,11 +53,13 @@ TEST(ReportCommand, ControlCharactersOfOutsideNamesAreShownEscaped) {
     Machine m;
     m.device.Hostname = "PC-0142\x1b[2J\x1b[H";
     m.device.Model = "Latitude\r\nSerial number: forged";
-    m.device.Manufacturer = "Dell \xc2\x9b" "31mInc.\x7f";
+    m.device.Manufacturer =
+        "Dell \xc2\x9b"
+        "31mInc.\x7f";
     m.answers.dcFqdn = std::string("dc1\x1b]0;owned\x07.corp.example.com");
     m.answers.dnsServers = {{"10.20.0.53\x1b[1A", false}};
-    m.answers.connection = {kv::netdiag::ConnectionType::WiFi, "wlan0", "Caf\xc3\xa9\x1b[8m", "", "",
-                            ""};
+    m.answers.connection = {
+        kv::netdiag::ConnectionType::WiFi, "wlan0", "Caf\xc3\xa9\x1b[8m", "", "", ""};
     std::ostringstream out, err;
     CommandContext context{config::defaultConfig(), out, err};
     EXPECT_EQ(writeReport(m.services(), context), kExitOk);
