@@ -15,4 +15,9 @@ namespace jackprobe {
 // <cause>" (or the cause of finding the temp folder).
 kv::Result<std::string> makeTempDir(std::string_view prefix);
 
+// The access list of the folder on Windows, in the security descriptor string format:
+// protected (nothing inherited), full control for the local system and the
+// administrators, passed on to everything made inside.
+inline constexpr std::string_view kTempFolderAccess = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+
 }  // namespace jackprobe

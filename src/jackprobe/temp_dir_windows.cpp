@@ -11,14 +11,6 @@
 
 namespace jackprobe {
 
-namespace {
-
-// Full control for the local system and the administrators, inherited by everything
-// made inside; no other entry, none inherited from the temporary folder.
-constexpr wchar_t kFolderAccess[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
-
-}  // namespace
-
 kv::Result<std::string> makeTempDir(std::string_view prefix) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -27,8 +19,8 @@ kv::Result<std::string> makeTempDir(std::string_view prefix) {
         return kv::Error("temp directory: " + ec.message());
     }
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kFolderAccess, SDDL_REVISION_1,
-                                                                &descriptor, nullptr)) {
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            kv::toWide(kTempFolderAccess).c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
         return kv::Error("mkdir " + base.string() +
                          ": access list: " + kv::windowsErrorText(::GetLastError()));
     }

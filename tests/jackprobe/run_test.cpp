@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <optional>
 
 #ifdef _WIN32
@@ -120,6 +121,12 @@ class RunTest : public ::testing::Test {
 };
 
 #ifdef _WIN32
+// Whether this Windows program runs under Wine (whose ntdll names its version).
+bool runsUnderWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // The access list of a folder in the security descriptor string format ("D:P(A;...)").
 std::string folderAccessList(const std::string& dir) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -843,6 +850,37 @@ TEST(KeptName, NumberGoesBeforeTheExtension) {
     EXPECT_EQ(keptName("trace", 3), "trace-3");
 }
 
+#ifdef _WIN32
+TEST(TempDir, AccessListGrantsSystemAndAdministratorsAlone) {
+    // The text the folder is made with is one the system reads as meant: protected,
+    // two entries, nobody else; read back from the descriptor the system built of it.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::wstring text(kTempFolderAccess.begin(), kTempFolderAccess.end());
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        text.c_str(), SDDL_REVISION_1, &descriptor, nullptr));
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+    EXPECT_NE(control & SE_DACL_PROTECTED, 0);
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted));
+    ASSERT_TRUE(present && dacl != nullptr);
+    EXPECT_EQ(dacl->AceCount, 2);
+    const WELL_KNOWN_SID_TYPE wanted[] = {WinLocalSystemSid, WinBuiltinAdministratorsSid};
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_TRUE(::GetAce(dacl, i, &ace));
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        EXPECT_EQ(allowed->Mask, FILE_ALL_ACCESS);
+        EXPECT_TRUE(::IsWellKnownSid(&allowed->SidStart, wanted[i])) << i;
+    }
+    ::LocalFree(descriptor);
+}
+#endif
+
 TEST(TempDir, NewFolderOpenToItsOwnerAlone) {
     kv::testsupport::ScratchDir scratch("tempdir");
     kv::testsupport::ScopedEnv env(
@@ -862,7 +900,13 @@ TEST(TempDir, NewFolderOpenToItsOwnerAlone) {
         EXPECT_TRUE(fs::path(dir).filename().string().starts_with("jackprobe-")) << dir;
         EXPECT_TRUE(fs::is_directory(dir));
 #ifdef _WIN32
-        EXPECT_EQ(folderAccessList(dir), "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+        // Wine keeps no access lists on files (it shows one made from the Unix mode), so
+        // only Windows itself can show the folder's own.
+        if (runsUnderWine()) {
+            std::cout << "Wine stores no access lists: the folder's is not read back\n";
+        } else {
+            EXPECT_EQ(folderAccessList(dir), kTempFolderAccess);
+        }
 #else
         EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
 #endif
