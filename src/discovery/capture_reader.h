@@ -38,6 +38,9 @@ class CaptureReader {
     // (empty when the file does not name it).
     virtual std::size_t interfaceCount() const = 0;
     virtual std::string_view interfaceName(std::uint32_t interfaceId) const = 0;
+    // The offset in the file of the block or record read last, or being read when `next`
+    // failed: where a damaged or truncated part begins.
+    virtual std::uint64_t blockOffset() const = 0;
 };
 
 // Starts reading a pcapng or classic pcap capture, told apart by its first four octets.

@@ -32,12 +32,17 @@ FileSource::~FileSource() {
 }
 
 std::size_t FileSource::read(std::uint8_t* dst, std::size_t n) {
-    return std::fread(dst, 1, n, file_);
+    errno = 0;
+    const std::size_t got = std::fread(dst, 1, n, file_);
+    if (got < n && std::ferror(file_) && readError_ == 0) {
+        readError_ = errno != 0 ? errno : EIO;
+    }
+    return got;
 }
 
 std::string FileSource::errorText() const {
     if (file_ != nullptr && std::ferror(file_)) {
-        return "read error";
+        return std::string("read error: ") + std::strerror(readError_ != 0 ? readError_ : EIO);
     }
     return {};
 }
@@ -86,6 +91,7 @@ kv::Status ReadWindow::skip(std::uint64_t n) {
         }
         const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - begin_));
         begin_ += take;
+        position_ += take;
         n -= take;
     }
     return {};

@@ -35,10 +35,12 @@ class FileSource : public ByteSource {
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
     std::size_t read(std::uint8_t* dst, std::size_t n) override;
+    // "read error: <cause>" after a failed read.
     std::string errorText() const override;
 
   private:
     std::FILE* file_ = nullptr;
+    int readError_ = 0;  // errno of the failed read
 };
 
 // Reads from memory the caller keeps alive.
@@ -62,7 +64,12 @@ class ReadWindow {
     std::size_t fill(std::size_t n);
     // The bytes available now; valid until the next `fill`.
     std::span<const std::uint8_t> data() const { return {buffer_.data() + begin_, end_ - begin_}; }
-    void consume(std::size_t n) { begin_ += n; }
+    void consume(std::size_t n) {
+        begin_ += n;
+        position_ += n;
+    }
+    // How many octets of the source have been consumed or skipped so far.
+    std::uint64_t position() const { return position_; }
     // Passes over n bytes without holding them all in memory.
     kv::Status skip(std::uint64_t n);
     // The error for data that ended too early: the source's read error, or
@@ -76,6 +83,7 @@ class ReadWindow {
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;
+    std::uint64_t position_ = 0;
 };
 
 }  // namespace kv::discovery

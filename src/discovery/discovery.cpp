@@ -26,14 +26,19 @@ std::string interfaceLabel(const CaptureReader& reader, std::uint32_t interfaceI
 
 }  // namespace
 
-OutputData collectDiscoveryProtocols(CaptureReader& reader, const CollectOptions& options) {
-    OutputData out;
+CaptureScan scanCapture(CaptureReader& reader, const CollectOptions& options) {
+    CaptureScan scan;
+    OutputData& out = scan.data;
     CapturedPacket packet;
     for (std::size_t count = 1; count <= maxExaminedFrames; ++count) {
         auto more = reader.next(packet);
         // A damaged or truncated rest of the capture ends the walk; what was found
-        // before it is the result.
-        if (!more.ok() || !*more) {
+        // before it is the result, and where the readable part ends is kept.
+        if (!more.ok()) {
+            scan.damage = CaptureDamage{reader.blockOffset(), count - 1, more.error().text()};
+            break;
+        }
+        if (!*more) {
             break;
         }
         if (reader.linkType() != CaptureReader::linkTypeEthernet) {
@@ -63,20 +68,32 @@ OutputData collectDiscoveryProtocols(CaptureReader& reader, const CollectOptions
             break;
         }
     }
-    return out;
+    return scan;
 }
 
-kv::Result<OutputData> collectDiscoveryProtocolsFromPcapng(const std::string& path,
-                                                           const CollectOptions& options) {
+OutputData collectDiscoveryProtocols(CaptureReader& reader, const CollectOptions& options) {
+    return scanCapture(reader, options).data;
+}
+
+kv::Result<CaptureScan> scanCaptureFile(const std::string& path, const CollectOptions& options) {
     auto source = FileSource::open(path);
     if (!source.ok()) {
         return source.error();
     }
     auto reader = openCaptureReader(std::move(*source));
     if (!reader.ok()) {
-        return kv::Error::wrap("NewNgReader: %w", reader.error());
+        return reader.error();
     }
-    return collectDiscoveryProtocols(**reader, options);
+    return scanCapture(**reader, options);
+}
+
+kv::Result<OutputData> collectDiscoveryProtocolsFromPcapng(const std::string& path,
+                                                           const CollectOptions& options) {
+    auto scan = scanCaptureFile(path, options);
+    if (!scan.ok()) {
+        return scan.error();
+    }
+    return std::move(scan->data);
 }
 
 void noteUsableFrame(std::span<const std::uint8_t> frame, SeenProtocols& seen) {

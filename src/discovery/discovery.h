@@ -99,16 +99,35 @@ struct CollectOptions {
     bool rawTLVs = false;
 };
 
+// Where the readable part of a capture ends when the file is cut short or damaged
+// before its clean end.
+struct CaptureDamage {
+    std::uint64_t offset = 0;  // the file offset of the block or record that cannot be read
+    std::size_t packets = 0;   // the packets read before it
+    std::string reason;        // the reader's words, such as "unexpected end of file"
+    bool operator==(const CaptureDamage&) const = default;
+};
+
+// What the frame walk found, and where it stopped early when the capture is damaged.
+struct CaptureScan {
+    OutputData data;
+    std::optional<CaptureDamage> damage;
+};
+
 // Reads the pcapng or classic pcap file at `path` and decodes the first usable LLDP and
-// CDP frames. Errors: the open error unchanged, or "NewNgReader: %w" for a file that
-// cannot be read as either format. A capture without discovery frames gives an empty
-// result and no error.
+// CDP frames. Errors, in plain words: "open <path>: <cause>", "not a pcapng or pcap file
+// (starts with ...)", or what makes the file's header unreadable. A capture without
+// discovery frames gives an empty result and no error.
+kv::Result<CaptureScan> scanCaptureFile(const std::string& path, const CollectOptions& options = {});
+
+// The same without the damage: only the findings.
 kv::Result<OutputData> collectDiscoveryProtocolsFromPcapng(const std::string& path,
                                                            const CollectOptions& options = {});
 
-// The frame walk on an opened reader (used by the file variant above). Stops after
+// The frame walk on an opened reader (used by the file variants above). Stops after
 // both protocols are found, after `maxExaminedFrames` frames, or at the end of the
-// readable part of the capture.
+// readable part of the capture; a damaged or truncated part ends the walk and is noted.
+CaptureScan scanCapture(CaptureReader& reader, const CollectOptions& options = {});
 OutputData collectDiscoveryProtocols(CaptureReader& reader, const CollectOptions& options = {});
 
 // Which protocols a live capture has seen usable frames of.

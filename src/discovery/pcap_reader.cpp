@@ -83,6 +83,7 @@ kv::Result<PcapReader> PcapReader::create(ReadWindow window) {
 }
 
 kv::Result<bool> PcapReader::next(CapturedPacket& packet) {
+    recordOffset_ = window_.position();
     const std::size_t avail = window_.fill(recordHeaderLength);
     if (avail == 0 && window_.sourceError().empty()) {
         return false;

@@ -27,6 +27,7 @@ class PcapReader final : public CaptureReader {
     std::uint16_t linkType() const override { return linkType_; }
     std::size_t interfaceCount() const override { return 1; }
     std::string_view interfaceName(std::uint32_t) const override { return {}; }
+    std::uint64_t blockOffset() const override { return recordOffset_; }
     // Time stamps count nanoseconds (else microseconds) since 1970.
     bool nanoseconds() const { return nano_; }
 
@@ -38,6 +39,7 @@ class PcapReader final : public CaptureReader {
     bool nano_ = false;
     std::uint16_t linkType_ = 0;
     std::uint64_t records_ = 0;
+    std::uint64_t recordOffset_ = 0;
 };
 
 }  // namespace kv::discovery

@@ -91,6 +91,7 @@ std::uint32_t PcapngReader::u32At(std::size_t offset) const {
 }
 
 kv::Result<bool> PcapngReader::readBlock() {
+    blockOffset_ = window_.position();
     const bool first = !started_;
     const std::size_t avail = window_.fill(blockHeaderLength);
     if (avail == 0 && window_.sourceError().empty()) {

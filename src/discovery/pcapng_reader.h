@@ -39,6 +39,7 @@ class PcapngReader final : public CaptureReader {
     // The interfaces of the current section.
     std::size_t interfaceCount() const override { return sectionInterfaces_; }
     std::string_view interfaceName(std::uint32_t interfaceId) const override;
+    std::uint64_t blockOffset() const override { return blockOffset_; }
 
   private:
     explicit PcapngReader(ReadWindow window) : window_(std::move(window)) {}
@@ -61,6 +62,7 @@ class PcapngReader final : public CaptureReader {
     std::vector<std::string> sectionNames_;
     std::uint16_t linkType_ = 0;
     bool haveInterface_ = false;
+    std::uint64_t blockOffset_ = 0;
 };
 
 }  // namespace kv::discovery

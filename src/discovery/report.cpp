@@ -14,6 +14,9 @@ namespace kv::discovery {
 
 namespace {
 
+// The management power level of a switch without a preference (all bits set).
+constexpr std::uint32_t kNoPowerLevelPreference = 0xffffffff;
+
 std::string num(long long v) {
     return std::to_string(v);
 }
@@ -125,9 +128,13 @@ void printCDP(std::string& out, const CDPData& d) {
     out += "Power via MDI: ";
     if (const auto& p = d.PowerViaMDI) {
         std::vector<std::string> items;
+        // The Power Available TLV's two values: the power available to the port and the
+        // management power level, where all ones means the switch has no preference.
         if (p->PowerAvailableMW.size() >= 2) {
-            items.push_back("available " + num(p->PowerAvailableMW[0]) + " mW, " +
-                            num(p->PowerAvailableMW[1]) + " mW");
+            const std::uint32_t level = p->PowerAvailableMW[1];
+            items.push_back("available " + num(p->PowerAvailableMW[0]) + " mW, management level " +
+                            (level == kNoPowerLevelPreference ? std::string("no preference")
+                                                              : num(level) + " mW"));
         } else if (p->PowerAvailableMW.size() == 1) {
             items.push_back("available " + num(p->PowerAvailableMW[0]) + " mW");
         }

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     jackprobe::useBinaryStandardStreams();
+    jackprobe::letClosedPipesFailWrites();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);

@@ -143,11 +143,40 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     o.positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    // Combinations that no run can carry out are command-line errors as well.
+    if (o.positional.size() > 1) {
+        for (std::size_t k = 1; k < o.positional.size(); ++k) {
+            if (o.positional[k].starts_with('-')) {
+                return failure("options come before the capture file: " +
+                               kv::quote(o.positional[k]) + " follows " +
+                               kv::quote(o.positional.front()));
+            }
+        }
+        return failure("one capture file at most, " + std::to_string(o.positional.size()) +
+                       " were given");
+    }
+    if (!o.out.empty() && !o.json) {
+        return failure("-out requires -j");
+    }
     return result;
 }
 
+std::string usageLine() {
+    std::string line = "Usage: jackprobe";
+    for (const Flag& f : kFlags) {
+        line += " [-" + std::string(f.name);
+        if (f.kind == Kind::Duration) {
+            line += " duration";
+        } else if (f.kind == Kind::Text) {
+            line += " string";
+        }
+        line += "]";
+    }
+    return line + " [file.pcapng | file.pcap]\n";
+}
+
 std::string optionSummary() {
-    std::string text = "Usage of jackprobe:\n";
+    std::string text = usageLine() + "Options:\n";
     for (const Flag& f : kFlags) {
         text += "  -" + std::string(f.name);
         if (f.kind == Kind::Duration) {

@@ -31,8 +31,10 @@ struct Options {
 
 enum class ParseOutcome {
     Parsed,
-    Help,   // "-h" or "-help": print the summary, exit 0
-    Error,  // undefined flag or malformed value: print error and summary, exit 2
+    Help,   // "-h" or "-help": print the summary on standard output, exit 0
+    // An undefined flag, a malformed value, more than one capture file (or an option after
+    // it), "-out" without "-j": print the error and the summary, exit 2.
+    Error,
 };
 
 struct ParseResult {
@@ -44,7 +46,11 @@ struct ParseResult {
 // Parses the arguments after the program name.
 ParseResult parseOptions(const std::vector<std::string>& args);
 
-// The option summary: every flag with its kind, help text and non-empty default, and a
+// "Usage: jackprobe [-duration duration] ... [file.pcapng | file.pcap]\n", from the option
+// table.
+std::string usageLine();
+
+// The option summary: the usage line, then every flag with its kind, help text and non-empty default, and a
 // last line about the capture file and the rights a live capture needs.
 std::string optionSummary();
 

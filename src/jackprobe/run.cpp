@@ -1,6 +1,7 @@
 #include "jackprobe/run.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "jackprobe/interrupt.h"
 #include "jackprobe/kept_artifacts.h"
 #include "jackprobe/options.h"
+#include "jackprobe/output_check.h"
 #include "jackprobe/temp_dir.h"
 #include "jackprobe/version.h"
 #include "jackprobe/written_file.h"
@@ -24,21 +26,51 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMaker = "Kelvora";
 constexpr std::string_view kWebAddress = "https://kelvora.example/jackprobe";
-constexpr std::string_view kUsageLine =
-    "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n";
+
+// The status a run returns when its output failed: how it failed decides (1, or
+// kClosedOutputStatus for a reader that went away).
+constexpr int kStatusOfTheOutput = -1;
 
 void write(std::FILE* f, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), f);
 }
 
-// The status of `path` as the file checks of the run read it: "stat <path>: <cause>".
-kv::Status statFile(const std::string& path) {
+// What keeps the named capture file from being read, in plain words; nothing when it is
+// there and not a folder.
+std::optional<std::string> captureFileProblem(const std::string& path) {
     std::error_code ec;
-    (void)fs::status(path, ec);
-    if (ec) {
-        return kv::Error("stat " + path + ": " + ec.message());
+    const fs::file_status st = fs::status(path, ec);
+    if (ec == std::errc::no_such_file_or_directory || st.type() == fs::file_type::not_found) {
+        return "Capture file not found: " + path + "\n";
     }
-    return {};
+    if (ec) {
+        return "Cannot open the capture file " + path + ": " + ec.message() + "\n";
+    }
+    if (st.type() == fs::file_type::directory) {
+        return path + " is a folder, not a capture file\n";
+    }
+    return std::nullopt;
+}
+
+// The line about a capture that ends early: where, after how many packets, and why.
+std::string damageText(const std::string& path, const CaptureDamage& damage) {
+    return "capture file " + path + " ends early or is damaged at byte " +
+           std::to_string(damage.offset) + ", after " + std::to_string(damage.packets) +
+           (damage.packets == 1 ? " packet" : " packets") + " (" + damage.reason + ")";
+}
+
+// A failed run in capture mode: an empty temporary folder goes, one with files in it
+// stays for a look and the run says where.
+void leaveTemporaryFolder(std::FILE* err, const std::string& dir, bool removeDir) {
+    if (!removeDir) {
+        return;
+    }
+    std::error_code ec;
+    if (fs::is_empty(dir, ec) || ec) {
+        fs::remove(dir, ec);
+        return;
+    }
+    write(err, "The capture's files are kept in " + dir + "\n");
 }
 
 std::string joinPath(const std::string& dir, std::string_view name) {
@@ -93,9 +125,9 @@ kv::Result<std::string> keepArtifacts(const std::string& from, const std::string
 
 // "Press Enter to exit...", then standard input up to and including the next line feed,
 // or to its end.
-void waitForEnter(std::FILE* out, std::FILE* in) {
-    write(out, "\nPress Enter to exit...\n");
-    std::fflush(out);
+void waitForEnter(CheckedOutput& out, std::FILE* in) {
+    write(out.file(), "\nPress Enter to exit...\n");
+    (void)out.flush();
     for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {
     }
 }
@@ -117,7 +149,27 @@ int endInterrupted(std::FILE* err, const std::string& dir, bool removeDir,
     return kInterruptedStatus;
 }
 
-int runParsed(const Options& o, const RunEnvironment& env);
+int runParsed(const Options& o, const RunEnvironment& env, CheckedOutput& output);
+
+// The status of a run whose work ended with `status`, once its output is known to have
+// reached standard output (or not).
+int finishOutput(CheckedOutput& output, const RunEnvironment& env, int status) {
+    const OutputCheck check = output.flush();
+    switch (check.state) {
+        case OutputState::Written:
+            break;
+        case OutputState::ClosedByReader:
+            // The reader has what it wanted: no message, and the status of a program
+            // that a closed pipe ends.
+            return status == 0 || status == kStatusOfTheOutput ? kClosedOutputStatus : status;
+        case OutputState::Failed:
+            write(env.err, "jackprobe: cannot write the output: " +
+                               std::string(std::strerror(check.cause)) + "\n");
+            return status == 0 || status == kStatusOfTheOutput ? 1 : status;
+    }
+    // The output failed earlier and the flush found nothing left to fail.
+    return status == kStatusOfTheOutput ? 1 : status;
+}
 
 }  // namespace
 
@@ -129,10 +181,11 @@ void printBanner(std::FILE* out) {
 
 int run(const std::vector<std::string>& args, const RunEnvironment& env) {
     // 1. Options.
+    CheckedOutput output(env.out);
     const ParseResult parsed = parseOptions(args);
     if (parsed.outcome == ParseOutcome::Help) {
-        write(env.err, optionSummary());
-        return 0;
+        write(env.out, optionSummary());
+        return finishOutput(output, env, 0);
     }
     if (parsed.outcome == ParseOutcome::Error) {
         write(env.err, parsed.error + "\n" + optionSummary());
@@ -141,30 +194,25 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
     const Options& o = parsed.options;
     if (o.version) {
         write(env.out, bannerFirstLine());
-        std::fflush(env.out);
-        return 0;
+        return finishOutput(output, env, 0);
     }
-    const int status = runParsed(o, env);
+    const int status = runParsed(o, env, output);
     // A technician who started the tool by double-click reads the error before the
     // window closes.
     if (status == 1 && o.wait) {
-        waitForEnter(env.out, env.in);
+        waitForEnter(output, env.in);
     }
-    std::fflush(env.out);
-    return status;
+    return finishOutput(output, env, status);
 }
 
 namespace {
 
-int runParsed(const Options& o, const RunEnvironment& env) {
+int runParsed(const Options& o, const RunEnvironment& env, CheckedOutput& output) {
     std::FILE* out = env.out;
     std::FILE* err = env.err;
 
-    // 2. A JSON file needs JSON.
-    if (!o.out.empty() && !o.json) {
-        write(err, "Error: -out requires -j flag\n");
-        return 1;
-    }
+    // 2. The option combinations ("-out" needs "-j", one capture file at most) are
+    // checked with the options.
 
     // 3. The banner, unless the JSON goes to standard output; then standard output holds
     // only the JSON, and the capture's progress goes to standard error.
@@ -181,15 +229,12 @@ int runParsed(const Options& o, const RunEnvironment& env) {
     std::string keptDir;  // with "-keep-traces": where the capture's files are kept
     bool removeDir = false;
     std::optional<InterruptWatch> watch;
-    if (o.positional.size() == 1) {
+    if (!o.positional.empty()) {
         pcapPath = o.positional.front();
-        if (auto st = statFile(pcapPath); !st) {
-            write(err, "File not found: " + pcapPath + ": " + st.error().text() + "\n");
+        if (auto problem = captureFileProblem(pcapPath)) {
+            write(err, *problem);
             return 1;
         }
-    } else if (o.positional.size() > 1) {
-        write(err, kUsageLine);
-        return 1;
     } else {
         // From here on Ctrl-C stops the capture and removes the temporary folder.
         watch.emplace();
@@ -213,6 +258,11 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         }
         dir = *temp;
         removeDir = true;
+        // Output that cannot be written fails the run before the capture's wait.
+        if (output.flush().state != OutputState::Written) {
+            leaveTemporaryFolder(err, dir, removeDir);
+            return kStatusOfTheOutput;
+        }
         std::fflush(progress);
 
         // 6. The capture.
@@ -230,11 +280,13 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         if (!captured) {
             write(err, std::string(captureFailurePrefix()) + captured.error().text() + "\n" +
                            captureFailureHint(captured.error()));
+            leaveTemporaryFolder(err, dir, removeDir);
             return 1;
         }
         pcapPath = joinPath(dir, kPcapngFileName);
-        if (auto st = statFile(pcapPath); !st) {
-            write(err, "No capture file found at " + pcapPath + ": " + st.error().text() + "\n");
+        if (std::error_code ec; !fs::is_regular_file(pcapPath, ec)) {
+            write(err, "No capture file found at " + pcapPath + "\n");
+            leaveTemporaryFolder(err, dir, removeDir);
             return 1;
         }
 
@@ -269,29 +321,40 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         }
     }
 
-    // 8. Decoding.
-    auto data = collectDiscoveryProtocolsFromPcapng(pcapPath, CollectOptions{o.raw});
+    // 8. Decoding: what the readable part of the file holds; a damaged or truncated rest
+    // is said after the report, and fails the run when nothing was found before it.
+    auto scan = scanCaptureFile(pcapPath, CollectOptions{o.raw});
     if (watch && interrupted()) {
         return endInterrupted(err, dir, removeDir, {});
     }
-    if (!data) {
-        write(err, "Failed to read discovery protocols from pcapng: " + data.error().text() + "\n");
+    if (!scan) {
+        write(err, "Cannot read the capture file " + pcapPath + ": " + scan.error().text() + "\n");
+        leaveTemporaryFolder(err, dir, removeDir);
+        return 1;
+    }
+    const OutputData* data = &scan->data;
+    if (scan->damage && !data->LLDP && !data->CDP) {
+        write(err, "The " + damageText(pcapPath, *scan->damage) +
+                       ", and no LLDP or CDP frame came before it\n");
+        leaveTemporaryFolder(err, dir, removeDir);
         return 1;
     }
 
     // 9. Output.
     if (!o.json) {
-        printDiscoveryData(*data, out);
+        write(out, discoveryReportText(*data));
     } else {
         auto json = marshalIndentJSON(*data);
         if (!json) {
             write(err, "Failed to marshal JSON: " + json.error().text() + "\n");
+            leaveTemporaryFolder(err, dir, removeDir);
             return 1;
         }
         if (!o.out.empty()) {
-            printDiscoveryData(*data, out);
+            write(out, discoveryReportText(*data));
             if (auto st = writeFile(o.out, *json); !st) {
                 write(err, "Failed to write JSON file: " + st.error().text() + "\n");
+                leaveTemporaryFolder(err, dir, removeDir);
                 return 1;
             }
         } else {
@@ -299,9 +362,14 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         }
     }
 
+    if (scan->damage) {
+        write(err, "Warning: the " + damageText(pcapPath, *scan->damage) +
+                       "; the report shows what came before it\n");
+    }
+
     // 10. The wait.
     if (o.wait) {
-        waitForEnter(out, env.in);
+        waitForEnter(output, env.in);
     }
 
     // 11. The temporary folder goes; a kept folder stays.
@@ -309,7 +377,6 @@ int runParsed(const Options& o, const RunEnvironment& env) {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    std::fflush(out);
     return 0;
 }
 

@@ -24,8 +24,16 @@ struct RunEnvironment {
     CommandRunner runCommand = runCaptureTool;  // the text dump of the trace
 };
 
+// The exit status of a run whose standard output was closed by its reader (a pipe into
+// "head"): the run ends quietly, its temporary folder removed, with the status a shell
+// gives a program that the closed pipe's signal ends.
+inline constexpr int kClosedOutputStatus = 141;
+
 // Runs with the arguments after the program name and returns the exit status:
-// 0 after a complete run, 1 on a failure, 2 on a command-line error.
+// 0 after a complete run, 1 on a failure (also output that cannot be written, said as
+// "jackprobe: cannot write the output: <cause>"), 2 on a command-line error,
+// kClosedOutputStatus when the reader of standard output went away, and
+// kInterruptedStatus for an interrupted capture.
 int run(const std::vector<std::string>& args, const RunEnvironment& env = {});
 
 // The two banner lines.

@@ -221,9 +221,8 @@ TEST(CollectDiscovery, Errors) {
     testing::writeFile(text.path(), textBytes("hello, this is text\n"));
     auto notPcapng = collectDiscoveryProtocolsFromPcapng(text.path());
     ASSERT_FALSE(notPcapng.ok());
-    EXPECT_EQ(notPcapng.error().text().rfind("NewNgReader: ", 0), 0u);
-    ASSERT_NE(notPcapng.error().cause(), nullptr);
-    EXPECT_EQ("NewNgReader: " + notPcapng.error().cause()->text(), notPcapng.error().text());
+    // The reader's own words, without the name of a function in front.
+    EXPECT_EQ(notPcapng.error().text(), "not a pcapng or pcap file (starts with 68 65 6c 6c)");
 }
 
 }  // namespace

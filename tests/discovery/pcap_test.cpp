@@ -105,10 +105,10 @@ TEST(PcapReader, HeaderErrorsSayWhatWasFound) {
             EXPECT_EQ(r.error().text(), c.error);
         }
     }
-    // Through the file reading, with the reader's prefix.
+    // Through the file reading: the reader's words as they are.
     auto wrong = collectFile(classicPcap({plainFrame(60)}, {false, false, 105}), "wifi.pcap");
     ASSERT_FALSE(wrong.ok());
-    EXPECT_EQ(wrong.error().text(), "NewNgReader: pcap file with link type 105, not Ethernet (1)");
+    EXPECT_EQ(wrong.error().text(), "pcap file with link type 105, not Ethernet (1)");
 }
 
 TEST(PcapReader, DamagedRecordsEndTheWalk) {

@@ -140,7 +140,10 @@ TEST(Report, CDPPowerLine) {
         std::string line;
     };
     const Case cases[] = {
-        {{{30000, 15400, 7}, {}, false, false}, "Power via MDI: available 30000 mW, 15400 mW"},
+        {{{30000, 15400, 7}, {}, false, false},
+         "Power via MDI: available 30000 mW, management level 15400 mW"},
+        {{{15400, 0xffffffff}, {}, false, false},
+         "Power via MDI: available 15400 mW, management level no preference"},
         {{{30000}, {15400}, false, false}, "Power via MDI: available 30000 mW; requested 15400 mW"},
         {{{}, {15400, 1}, false, false}, "Power via MDI: requested 15400 mW"},
         {{{}, {}, true, false}, "Power via MDI: spare-pair PSE=true, on=false"},

@@ -1,5 +1,6 @@
 // Every cut of the sample frames and of the sample capture is decoded without harm:
-// a cut frame is never taken, and a cut capture keeps what lies before the cut.
+// a cut frame is never taken, and a cut capture keeps what lies before the cut and says
+// where the cut block begins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,35 @@ namespace kv::discovery {
 namespace {
 
 using namespace testframes;
+
+// The damage a walk over the first `n` octets of a capture reports, given where its
+// blocks (after the file header) end; none when the cut falls on a block end or after
+// `walkEnd`, where the walk has found both protocols and stops reading.
+std::optional<CaptureDamage> expectedDamage(std::size_t n, std::size_t headerEnd,
+                                            const std::vector<std::size_t>& blockEnds,
+                                            std::size_t walkEnd, std::size_t packetsBefore) {
+    if (n >= walkEnd || n == headerEnd ||
+        std::find(blockEnds.begin(), blockEnds.end(), n) != blockEnds.end()) {
+        return std::nullopt;
+    }
+    std::size_t start = headerEnd;
+    std::size_t packets = 0;
+    for (std::size_t k = 0; k < blockEnds.size() && blockEnds[k] < n; ++k) {
+        start = blockEnds[k];
+        packets = k + 1 >= packetsBefore ? k + 1 - packetsBefore : 0;
+    }
+    return CaptureDamage{start, packets, ""};
+}
+
+void expectDamage(const std::optional<CaptureDamage>& got,
+                  const std::optional<CaptureDamage>& want, std::size_t n) {
+    ASSERT_EQ(got.has_value(), want.has_value()) << n;
+    if (got) {
+        EXPECT_EQ(got->offset, want->offset) << n;
+        EXPECT_EQ(got->packets, want->packets) << n;
+        EXPECT_FALSE(got->reason.empty()) << n;
+    }
+}
 
 TEST(Truncation, CutLLDPFramesAreNotUsable) {
     const Bytes frame = buildLLDPFrame(sampleLLDPOptions());
@@ -70,6 +100,9 @@ TEST(Truncation, CutCapturesKeepWhatLiesBeforeTheCut) {
     ASSERT_EQ(offset, file.size());
     const std::size_t lldpEnd = blockEnds[2];
     const std::size_t cdpEnd = blockEnds[4];
+    // The interface block is read like the packet blocks, without being a packet.
+    std::vector<std::size_t> ends{28 + 32};
+    ends.insert(ends.end(), blockEnds.begin(), blockEnds.end());
     for (std::size_t n = 0; n <= file.size(); ++n) {
         const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
         auto reader = PcapngReader::create(std::make_unique<MemorySource>(cut));
@@ -78,9 +111,11 @@ TEST(Truncation, CutCapturesKeepWhatLiesBeforeTheCut) {
             continue;
         }
         ASSERT_TRUE(reader.ok()) << n;
-        const OutputData d = collectDiscoveryProtocols(*reader);
+        const CaptureScan scan = scanCapture(*reader);
+        const OutputData& d = scan.data;
         EXPECT_EQ(d.LLDP.has_value(), n >= lldpEnd) << n;
         EXPECT_EQ(d.CDP.has_value(), n >= cdpEnd) << n;
+        expectDamage(scan.damage, expectedDamage(n, 28, ends, cdpEnd, 1), n);
     }
 }
 
@@ -102,9 +137,11 @@ TEST(Truncation, CutClassicPcapKeepsWhatLiesBeforeTheCut) {
             continue;
         }
         ASSERT_TRUE(reader.ok()) << n;
-        const OutputData d = collectDiscoveryProtocols(**reader);
+        const CaptureScan scan = scanCapture(**reader);
+        const OutputData& d = scan.data;
         EXPECT_EQ(d.LLDP.has_value(), n >= recordEnds[2]) << n;
         EXPECT_EQ(d.CDP.has_value(), n >= recordEnds[4]) << n;
+        expectDamage(scan.damage, expectedDamage(n, 24, recordEnds, recordEnds[4], 0), n);
     }
 }
 

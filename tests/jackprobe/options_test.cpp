@@ -41,18 +41,16 @@ TEST(ParseOptions, FlagForms) {
         {{"-duration", "0"}, false, false, false, 0s, "", {}},
         {{"-duration", "1s", "-duration", "2s"}, false, false, false, 2s, "", {}},  // last wins
         {{"-out", "r.json", "-j"}, false, false, true, 65s, "r.json", {}},
-        {{"--out=r.json"}, false, false, false, 65s, "r.json", {}},
+        {{"--out=r.json", "-j"}, false, false, true, 65s, "r.json", {}},
         {{"-out="}, false, false, false, 65s, "", {}},
-        {{"-out", "-j"}, false, false, false, 65s, "-j", {}},  // a value may start with a dash
-        {{"-out", "a=b"}, false, false, false, 65s, "a=b", {}},
+        {{"-j", "-out", "-j"}, false, false, true, 65s, "-j", {}},  // a value may start with a dash
+        {{"-j", "-out", "a=b"}, false, false, true, 65s, "a=b", {}},
         // A boolean takes its value only after "=": "true" here is the file name.
         {{"-j", "true"}, false, false, true, 65s, "", {"true"}},
         // Parsing stops at the first non-option.
         {{"cap.pcapng"}, false, false, false, 65s, "", {"cap.pcapng"}},
-        {{"cap.pcapng", "-j"}, false, false, false, 65s, "", {"cap.pcapng", "-j"}},
-        {{"-j", "a", "b"}, false, false, true, 65s, "", {"a", "b"}},
-        {{"-j", "-", "-wait"}, false, false, true, 65s, "", {"-", "-wait"}},
-        {{"-j", "", "-wait"}, false, false, true, 65s, "", {"", "-wait"}},
+        {{"-j", "-"}, false, false, true, 65s, "", {"-"}},
+        {{"-j", ""}, false, false, true, 65s, "", {""}},
         {{"-j", "--", "-wait"}, false, false, true, 65s, "", {"-wait"}},
     };
     for (const auto& c : cases) {
@@ -115,6 +113,22 @@ TEST(ParseOptions, HelpAndErrors) {
         {{"-out"}, ParseOutcome::Error, "flag needs an argument: -out"},
         {{"-i"}, ParseOutcome::Error, "flag needs an argument: -i"},
         {{"-raw=2"}, ParseOutcome::Error, "invalid boolean value \"2\" for -raw: parse error"},
+        // What follows the first non-option is not read as options: one capture file at
+        // most, and no option after it.
+        {{"cap.pcapng", "-j"},
+         ParseOutcome::Error,
+         "options come before the capture file: \"-j\" follows \"cap.pcapng\""},
+        {{"-j", "-", "-wait"},
+         ParseOutcome::Error,
+         "options come before the capture file: \"-wait\" follows \"-\""},
+        {{"-j", "", "-wait"},
+         ParseOutcome::Error,
+         "options come before the capture file: \"-wait\" follows \"\""},
+        {{"-j", "a", "b"}, ParseOutcome::Error, "one capture file at most, 2 were given"},
+        {{"--", "a", "b", "c"}, ParseOutcome::Error, "one capture file at most, 3 were given"},
+        // A JSON file needs JSON.
+        {{"-out", "r.json"}, ParseOutcome::Error, "-out requires -j"},
+        {{"-out=r.json", "-j=false", "cap.pcapng"}, ParseOutcome::Error, "-out requires -j"},
         {{"-duration", "65"},
          ParseOutcome::Error,
          "invalid value \"65\" for flag -duration: missing unit in duration \"65\""},
@@ -133,10 +147,26 @@ TEST(ParseOptions, HelpAndErrors) {
     }
 }
 
+TEST(OptionSummary, UsageLineNamesEveryFlagOfTheSummary) {
+    const std::string usage = usageLine();
+    const std::string summary = optionSummary();
+    EXPECT_TRUE(summary.starts_with(usage));
+    // Every flag line of the summary ("  -name ...") is in the usage line as "[-name".
+    for (std::size_t pos = summary.find("\n  -"); pos != std::string::npos;
+         pos = summary.find("\n  -", pos + 1)) {
+        const std::size_t begin = pos + 3;
+        const std::size_t end = summary.find_first_of(" \t\n", begin);
+        const std::string flag = summary.substr(begin, end - begin);
+        EXPECT_NE(usage.find("[" + flag), std::string::npos) << flag;
+    }
+}
+
 TEST(OptionSummary, ListsEveryFlagWithKindHelpAndDefault) {
     const std::string s = optionSummary();
     EXPECT_EQ(s,
-              "Usage of jackprobe:\n"
+              "Usage: jackprobe [-duration duration] [-i string] [-j] [-keep-traces] [-out "
+              "string] [-raw] [-until-found] [-version] [-wait] [file.pcapng | file.pcap]\n"
+              "Options:\n"
               "  -duration duration\n"
               "    \tMinimum capture duration (e.g. 65s, 3m); a few extra seconds are added "
               "automatically to handle timing alignment (default 1m5s)\n"

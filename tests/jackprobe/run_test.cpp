@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -25,10 +28,12 @@
 
 #include "common/environment.h"
 #include "discovery/frame_builder.h"
+#include "discovery/report.h"
 #include "discovery/sample_frames.h"
 #include "jackprobe/interrupt.h"
 #include "jackprobe/kept_artifacts.h"
 #include "jackprobe/options.h"
+#include "jackprobe/standard_streams.h"
 #include "jackprobe/temp_dir.h"
 #include "jackprobe/version.h"
 #include "run_test_support.h"
@@ -76,6 +81,20 @@ Outcome runWith(const ScratchDir& scratch, const std::vector<std::string>& args,
     return o;
 }
 
+// Runs with standard output on `out`, which the caller opened and closes; standard error
+// to a file in `scratch`.
+Outcome runTo(const ScratchDir& scratch, std::FILE* out, const std::vector<std::string>& args,
+              RunEnvironment env) {
+    std::FILE* err = std::fopen(scratch.str("stderr").c_str(), "wb");
+    env.out = out;
+    env.err = err;
+    Outcome o;
+    o.status = run(args, env);
+    std::fclose(err);
+    o.err = readFile(scratch.str("stderr"));
+    return o;
+}
+
 // A capture step that must not be reached.
 kv::Status noCapture(const CaptureRequest&, std::FILE*, std::FILE*) {
     ADD_FAILURE() << "capture started";
@@ -103,6 +122,23 @@ class RunTest : public ::testing::Test {
         notPcapng = scratch.str("notes.txt");
         kv::testsupport::writeFile(notPcapng, "not a capture\n");
         missing = scratch.str("missing.pcapng");
+        nothing = scratch.str("nothing.pcapng");
+        kv::testsupport::writeFile(nothing, "");
+
+        // The sample cut 10 octets into the block after the LLDP frame (LLDP found, CDP
+        // not), and 10 octets into the LLDP frame's block (nothing usable before it).
+        const std::string whole = readFile(sample);
+        const std::vector<testframes::Bytes> frames = testframes::sampleCaptureFrames();
+        std::size_t offset = 28 + 32;  // section header and interface blocks
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            blockStarts.push_back(offset);
+            offset += 28 + (frames[i].size() + 3) / 4 * 4 + 4;
+        }
+        ASSERT_EQ(offset, whole.size());
+        cutAfterLLDP = scratch.str("cut-after-lldp.pcapng");
+        kv::testsupport::writeFile(cutAfterLLDP, whole.substr(0, blockStarts[3] + 10));
+        cutBeforeLLDP = scratch.str("cut-before-lldp.pcapng");
+        kv::testsupport::writeFile(cutBeforeLLDP, whole.substr(0, blockStarts[2] + 10));
     }
 
     std::string expand(const std::string& s) const {
@@ -111,13 +147,17 @@ class RunTest : public ::testing::Test {
         r = replaceAll(r, "{notpcapng}", notPcapng);
         r = replaceAll(r, "{classic}", classic);
         r = replaceAll(r, "{missing}", missing);
+        r = replaceAll(r, "{nothing}", nothing);
+        r = replaceAll(r, "{cutafterlldp}", cutAfterLLDP);
+        r = replaceAll(r, "{cutbeforelldp}", cutBeforeLLDP);
         r = replaceAll(r, "{scratch}", scratch.path().string());
         r = replaceAll(r, "{shipped}", JACKPROBE_SAMPLE);
         return r;
     }
 
     ScratchDir scratch{"run"};
-    std::string sample, empty, classic, notPcapng, missing;
+    std::string sample, empty, classic, notPcapng, missing, nothing, cutAfterLLDP, cutBeforeLLDP;
+    std::vector<std::size_t> blockStarts;  // of the sample's packet blocks
 };
 
 #ifdef _WIN32
@@ -148,22 +188,28 @@ std::string folderAccessList(const std::string& dir) {
 }
 #endif
 
-const std::string kUsage =
-    "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n";
-
 TEST_F(RunTest, FileModeAndCommandLine) {
     const std::string banner = bannerBlock();
     const std::string report = golden("sample_report.txt");
     const std::string json = golden("sample.json");
     ASSERT_FALSE(report.empty());
     ASSERT_FALSE(json.empty());
+    // What the sample holds before its CDP frame: the LLDP section alone.
+    auto full = collectDiscoveryProtocolsFromPcapng(sample);
+    ASSERT_TRUE(full.ok());
+    OutputData lldpOnly = *full;
+    lldpOnly.CDP.reset();
+    const std::string lldpReport = discoveryReportText(lldpOnly);
+    const std::string lldpJson = marshalIndentJSON(lldpOnly).value_or("") + "\n";
+    const std::string afterLLDP = std::to_string(blockStarts[3]);
+    const std::string beforeLLDP = std::to_string(blockStarts[2]);
+    const std::string summary = optionSummary();
     const struct {
         const char* name;
         std::vector<std::string> args;
         int status;
         std::string out;
         std::string err;
-        bool errIsPrefix = false;
     } cases[] = {
         {"text report", {"{sample}"}, 0, banner + report, ""},
         {"JSON alone: no banner", {"-j", "{sample}"}, 0, json + "\n", ""},
@@ -197,40 +243,67 @@ TEST_F(RunTest, FileModeAndCommandLine) {
          banner + "No LLDP or CDP packets found in capture.\n",
          ""},
         {"nothing found as JSON", {"-j", "{empty}"}, 0, "{}\n", ""},
-        {"-out without -j, before the banner",
+        // Command-line errors: status 2, the error and the summary, no banner.
+        {"-out without -j",
          {"-out", "{scratch}/r.json", "{sample}"},
-         1,
+         2,
          "",
-         "Error: -out requires -j flag\n"},
-        {"missing file",
-         {"{missing}"},
-         1,
-         banner,
-         "File not found: {missing}: stat {missing}: ",
-         true},
-        {"missing file, JSON",
-         {"-j", "{missing}"},
-         1,
+         "-out requires -j\n" + summary},
+        {"two files", {"{sample}", "{sample}"}, 2, "", "one capture file at most, 2 were given\n" + summary},
+        {"file before an option",
+         {"{sample}", "-j"},
+         2,
          "",
-         "File not found: {missing}: stat {missing}: ",
-         true},
-        {"two files", {"{sample}", "{sample}"}, 1, banner, kUsage},
-        {"file before an option", {"{sample}", "-j"}, 1, banner, kUsage},
-        {"two files with JSON", {"-j", "{sample}", "{empty}"}, 1, "", kUsage},
+         "options come before the capture file: \"-j\" follows \"{sample}\"\n" + summary},
+        {"two files with JSON",
+         {"-j", "{sample}", "{empty}", "{empty}"},
+         2,
+         "",
+         "one capture file at most, 3 were given\n" + summary},
+        // Capture files that cannot be read, in plain words.
+        {"missing file", {"{missing}"}, 1, banner, "Capture file not found: {missing}\n"},
+        {"missing file, JSON", {"-j", "{missing}"}, 1, "", "Capture file not found: {missing}\n"},
         {"neither pcapng nor pcap",
          {"{notpcapng}"},
          1,
          banner,
-         "Failed to read discovery protocols from pcapng: NewNgReader: not a pcapng or pcap file "
-         "(starts with 6e 6f 74 20)\n"},
-        {"a folder",
-         {"{scratch}"},
+         "Cannot read the capture file {notpcapng}: not a pcapng or pcap file (starts with 6e 6f "
+         "74 20)\n"},
+        {"an empty file",
+         {"-j", "{nothing}"},
+         1,
+         "",
+         "Cannot read the capture file {nothing}: not a pcapng or pcap file (empty file)\n"},
+        {"a folder", {"{scratch}"}, 1, banner, "{scratch} is a folder, not a capture file\n"},
+        // A file cut short: what came before the cut, and where the cut is.
+        {"cut after the LLDP frame",
+         {"{cutafterlldp}"},
+         0,
+         banner + lldpReport,
+         "Warning: the capture file {cutafterlldp} ends early or is damaged at byte " + afterLLDP +
+             ", after 3 packets (unexpected end of file); the report shows what came before it\n"},
+        {"cut after the LLDP frame, JSON",
+         {"-j", "{cutafterlldp}"},
+         0,
+         lldpJson,
+         "Warning: the capture file {cutafterlldp} ends early or is damaged at byte " + afterLLDP +
+             ", after 3 packets (unexpected end of file); the report shows what came before it\n"},
+        {"cut before anything usable",
+         {"{cutbeforelldp}"},
          1,
          banner,
-         "Failed to read discovery protocols from pcapng: ",
-         true},
-        {"help", {"-h"}, 0, "", optionSummary()},
-        {"help, two dashes", {"--help", "{sample}"}, 0, "", optionSummary()},
+         "The capture file {cutbeforelldp} ends early or is damaged at byte " + beforeLLDP +
+             ", after 2 packets (unexpected end of file), and no LLDP or CDP frame came before "
+             "it\n"},
+        {"cut before anything usable, JSON",
+         {"-j", "{cutbeforelldp}"},
+         1,
+         "",
+         "The capture file {cutbeforelldp} ends early or is damaged at byte " + beforeLLDP +
+             ", after 2 packets (unexpected end of file), and no LLDP or CDP frame came before "
+             "it\n"},
+        {"help on standard output", {"-h"}, 0, summary, ""},
+        {"help, two dashes", {"--help", "{sample}"}, 0, summary, ""},
         {"undefined flag",
          {"-x", "{sample}"},
          2,
@@ -260,14 +333,7 @@ TEST_F(RunTest, FileModeAndCommandLine) {
         const Outcome o = runWith(scratch, args, env);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.out, c.out);
-        const std::string err = expand(c.err);
-        if (c.errIsPrefix) {
-            EXPECT_TRUE(o.err.starts_with(err)) << o.err;
-            EXPECT_TRUE(o.err.ends_with("\n")) << o.err;
-            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-        } else {
-            EXPECT_EQ(o.err, err);
-        }
+        EXPECT_EQ(o.err, expand(c.err));
     }
 }
 
@@ -423,6 +489,7 @@ struct FakeCapture {
         Capture,
         CaptureAndTrace,
         Nothing,
+        NotACapture,
         Fails,
         FailsWithoutRights,
         InterruptedWhileCapturing,
@@ -431,6 +498,8 @@ struct FakeCapture {
     Writes writes = Writes::Capture;
     CaptureRequest request;
     int calls = 0;
+    // Called with the progress stream after the capturing line.
+    std::function<void(std::FILE*)> whileCapturing;
 
     CaptureFunction function() {
         return [this](const CaptureRequest& r, std::FILE* out, std::FILE*) {
@@ -451,7 +520,12 @@ struct FakeCapture {
             }
             const std::string line = capturingLine(r.duration);
             std::fwrite(line.data(), 1, line.size(), out);
-            if (writes != Writes::Nothing) {
+            if (whileCapturing) {
+                whileCapturing(out);
+            }
+            if (writes == Writes::NotACapture) {
+                kv::testsupport::writeFile((folder / "discovery.pcapng").string(), "garbage");
+            } else if (writes != Writes::Nothing) {
                 EXPECT_TRUE(testframes::writeCapture((folder / "discovery.pcapng").string(),
                                                      testframes::sampleCaptureFrames())
                                 .ok());
@@ -528,28 +602,44 @@ TEST_F(CaptureRunTest, TemporaryFolderRemovedAfterSuccess) {
     EXPECT_TRUE(tempEntries().empty());
 }
 
-TEST_F(CaptureRunTest, FailuresKeepTheFolder) {
+TEST_F(CaptureRunTest, FailedCaptureRemovesItsEmptyFolder) {
     const std::string prefix(captureFailurePrefix());
     const kv::Error noRights("pcap open eth0: Operation not permitted",
                              std::string(kCapturePermissionCode));
+    const std::string capturing = capturingLine(defaultCaptureDuration);
     const struct {
         const char* name;
         FakeCapture::Writes writes;
         std::vector<std::string> args;
         std::string out;
-        std::string err;  // for "Nothing": the start of standard error after the capture line
+        std::string err;  // "{dir}": the capture folder, "{capture}": the capture in it
+        bool folderStays;
     } cases[] = {
         {"capture fails",
          FakeCapture::Writes::Fails,
          {"-duration", "1s"},
          bannerBlock(),
-         prefix + "pktmon start: exit status 1 (output: Access is denied.)\n"},
+         prefix + "pktmon start: exit status 1 (output: Access is denied.)\n",
+         false},
         {"capture lacks the rights: the platform's hint follows",
          FakeCapture::Writes::FailsWithoutRights,
          {},
          bannerBlock(),
-         prefix + noRights.text() + "\n" + captureFailureHint(noRights)},
-        {"no capture file", FakeCapture::Writes::Nothing, {"-j"}, "", "No capture file found at "},
+         prefix + noRights.text() + "\n" + captureFailureHint(noRights),
+         false},
+        {"no capture file",
+         FakeCapture::Writes::Nothing,
+         {"-j"},
+         "",
+         capturing + "No capture file found at {capture}\n",
+         false},
+        {"a capture that cannot be read stays for a look",
+         FakeCapture::Writes::NotACapture,
+         {"-j"},
+         "",
+         capturing + "Cannot read the capture file {capture}: not a pcapng or pcap file (starts "
+                     "with 67 61 72 62)\nThe capture's files are kept in {dir}\n",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,22 +650,120 @@ TEST_F(CaptureRunTest, FailuresKeepTheFolder) {
         const Outcome o = runWith(scratch, c.args, env);
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.out, c.out);
-        if (c.writes == FakeCapture::Writes::Nothing) {
-            const std::string path = (fs::path(capture.request.dir) / "discovery.pcapng").string();
-            EXPECT_TRUE(o.err.starts_with(capturingLine(defaultCaptureDuration) + c.err + path +
-                                          ": stat " + path + ": "))
-                << o.err;
-        } else {
-            EXPECT_EQ(o.err, c.err);
-        }
-        EXPECT_TRUE(fs::is_directory(capture.request.dir));
+        const std::string dir = capture.request.dir;
+        const std::string err =
+            replaceAll(c.err, "{capture}", (fs::path(dir) / "discovery.pcapng").string());
+        EXPECT_EQ(o.err, replaceAll(err, "{dir}", dir));
+        EXPECT_EQ(fs::is_directory(dir), c.folderStays);
     }
-    EXPECT_EQ(tempEntries().size(), 3u);
+    EXPECT_EQ(tempEntries().size(), 1u);
 #ifndef _WIN32
     EXPECT_NE(captureFailureHint(noRights).find("CAP_NET_RAW"), std::string::npos);
 #endif
     EXPECT_EQ(captureFailureHint(kv::Error("other")), "");
 }
+
+// The runs whose standard output fails: every kind of output, a failed run, and capture
+// mode, which stops before the capture when the banner cannot be written.
+struct OutputFailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    int captures;     // how often the capture ran
+    std::string err;  // before the line about the output, if any
+};
+
+TEST_F(CaptureRunTest, OutputThatCannotBeWritten) {
+    if (std::FILE* probe = std::fopen("/dev/full", "wb"); probe != nullptr) {
+        std::fclose(probe);
+    } else {
+        GTEST_SKIP() << "no /dev/full here to stand for a full disk";
+    }
+    const std::string message =
+        "jackprobe: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n";
+    const OutputFailureCase cases[] = {
+        {"text report", {"{sample}"}, 1, 0, ""},
+        {"JSON", {"-j", "{sample}"}, 1, 0, ""},
+        {"text report beside a JSON file", {"-j", "-out", "{scratch}/r.json", "{sample}"}, 1, 0, ""},
+        {"help", {"-h"}, 1, 0, ""},
+        {"version", {"-version"}, 1, 0, ""},
+        {"a failed run says both", {"{missing}"}, 1, 0, "Capture file not found: {missing}\n"},
+        {"capture: no capture after the banner failed", {}, 1, 0, ""},
+        {"capture with JSON: the JSON fails after it",
+         {"-j"},
+         1,
+         1,
+         capturingLine(defaultCaptureDuration)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(expand(a));
+        }
+        FakeCapture capture;
+        RunEnvironment env;
+        env.capture = capture.function();
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        const Outcome o = runTo(scratch, full, args, env);
+        std::fclose(full);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, expand(c.err) + message);
+        EXPECT_EQ(capture.calls, c.captures);
+        EXPECT_TRUE(tempEntries().empty());
+    }
+}
+
+#ifndef _WIN32
+// A reader that goes away ("| head -c1"): the run ends without a word, its temporary
+// folder removed, with the status of a closed pipe; a run that failed keeps its status.
+TEST_F(CaptureRunTest, ClosedPipeEndsQuietlyAndRemovesTheFolder) {
+    struct sigaction before {};
+    ::sigaction(SIGPIPE, nullptr, &before);
+    letClosedPipesFailWrites();
+    const OutputFailureCase cases[] = {
+        {"text report", {"{sample}"}, kClosedOutputStatus, 0, ""},
+        {"JSON", {"-j", "{sample}"}, kClosedOutputStatus, 0, ""},
+        {"capture: no capture after the banner failed", {}, kClosedOutputStatus, 0, ""},
+        {"capture with JSON", {"-j"}, kClosedOutputStatus, 1, capturingLine(defaultCaptureDuration)},
+        {"a failed run", {"{missing}"}, 1, 0, "Capture file not found: {missing}\n"},
+        // The reader takes the banner and goes while the capture runs; the capture's own
+        // flush of its progress line meets the closed pipe.
+        {"the reader goes during the capture", {}, kClosedOutputStatus, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(expand(a));
+        }
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const bool readerStays = c.captures == 1 && c.args.empty();
+        FakeCapture capture;
+        if (readerStays) {
+            capture.whileCapturing = [&](std::FILE* out) {
+                ::close(fds[0]);
+                std::fflush(out);
+            };
+        } else {
+            ::close(fds[0]);
+        }
+        RunEnvironment env;
+        env.capture = capture.function();
+        std::FILE* closed = ::fdopen(fds[1], "wb");
+        ASSERT_NE(closed, nullptr);
+        const Outcome o = runTo(scratch, closed, args, env);
+        std::fclose(closed);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, expand(c.err));
+        EXPECT_EQ(capture.calls, c.captures);
+        EXPECT_TRUE(tempEntries().empty());
+    }
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+#endif
 
 TEST_F(CaptureRunTest, InterruptStopsTheRunAndRemovesTheFolder) {
     const fs::path work = scratch.path() / "kept";
@@ -640,7 +828,6 @@ TEST_F(CaptureRunTest, WaitAlsoAfterAFailure) {
         std::vector<std::string> args;
         FakeCapture::Writes writes;
     } cases[] = {
-        {"-out without -j", {"-wait", "-out", "r.json"}, FakeCapture::Writes::Capture},
         {"missing file", {"-wait", "{missing}"}, FakeCapture::Writes::Capture},
         {"neither pcapng nor pcap", {"-wait", "-j", "{notpcapng}"}, FakeCapture::Writes::Capture},
         {"capture fails", {"-wait"}, FakeCapture::Writes::Fails},
@@ -660,12 +847,15 @@ TEST_F(CaptureRunTest, WaitAlsoAfterAFailure) {
         EXPECT_TRUE(o.out.ends_with("\nPress Enter to exit...\n")) << o.out;
         EXPECT_EQ(o.inputConsumed, 1);
     }
-    // A command-line error ends before the options are known: no wait.
+    // A command-line error ends before the run: no wait.
     RunEnvironment env;
     env.capture = noCapture;
-    const Outcome bad = runWith(scratch, {"-wait", "-x"}, env, "\n");
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.inputConsumed, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-wait", "-x"}, {"-wait", "-out", "r.json"}}) {
+        const Outcome bad = runWith(scratch, args, env, "\n");
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.inputConsumed, 0);
+    }
 }
 
 TEST_F(CaptureRunTest, TemporaryFolderCannotBeMade) {
