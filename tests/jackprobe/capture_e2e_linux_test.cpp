@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "discovery/pcapng_reader.h"
+#include "jackprobe/run.h"
 #include "platform/process.h"
 #include "run_test_support.h"
 #include "support/files.h"
@@ -58,6 +61,93 @@ TEST(JackprobeProgram, DecodesTheShippedSample) {
     ASSERT_TRUE(text.ok()) << text.error().text();
     EXPECT_EQ(text->exitCode, 0);
     EXPECT_EQ(text->out, runtest::bannerBlock() + runtest::golden("sample_report.txt"));
+}
+
+// Where the program's standard output goes.
+enum class Output { Full, ClosedPipe, File };
+
+// Runs the program with standard output as asked and standard error in `errPath`; the
+// exit status, or 128 plus the signal that ended it.
+int runWithOutput(const std::vector<std::string>& options, Output to, const std::string& outPath,
+                  const std::string& errPath) {
+    std::vector<std::string> args = {JACKPROBE_EXE};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    int pipeEnds[2] = {-1, -1};
+    if (to == Output::ClosedPipe) {
+        EXPECT_EQ(::pipe(pipeEnds), 0);
+        ::close(pipeEnds[0]);  // nobody reads
+        posix_spawn_file_actions_adddup2(&files, pipeEnds[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&files, 1,
+                                         to == Output::Full ? "/dev/full" : outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, JACKPROBE_EXE, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (pipeEnds[1] >= 0) {
+        ::close(pipeEnds[1]);
+    }
+    EXPECT_EQ(spawned, 0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Standard output on a full device or into a pipe nobody reads, and a live capture that
+// fails: the status, standard error, and no temporary folder left. Needs no root: a live
+// capture whose banner cannot be written, or whose interface is unknown, captures nothing.
+TEST(JackprobeProgram, OutputFailuresAndAFailedCapture) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here to stand for a full disk";
+    }
+    kv::testsupport::ScratchDir scratch("program-output");
+    const fs::path temp = scratch.path() / "tmp";
+    fs::create_directories(temp);
+    kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.string());
+    const std::string full =
+        "jackprobe: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        Output to;
+        int status;
+        std::string err;  // standard error starts with this; empty: nothing at all
+    } cases[] = {
+        {"text report on a full device", {JACKPROBE_SAMPLE}, Output::Full, 1, full},
+        {"JSON on a full device", {"-j", JACKPROBE_SAMPLE}, Output::Full, 1, full},
+        {"help on a full device", {"-h"}, Output::Full, 1, full},
+        {"live capture on a full device", {"-duration", "0s"}, Output::Full, 1, full},
+        {"text report into a closed pipe", {JACKPROBE_SAMPLE}, Output::ClosedPipe,
+         kClosedOutputStatus, ""},
+        {"JSON into a closed pipe", {"-j", JACKPROBE_SAMPLE}, Output::ClosedPipe,
+         kClosedOutputStatus, ""},
+        {"live capture into a closed pipe", {"-duration", "0s"}, Output::ClosedPipe,
+         kClosedOutputStatus, ""},
+        {"live capture on an unknown interface", {"-i", "nosuch0", "-j"}, Output::File, 1,
+         "capture failed: unknown interface nosuch0 (interfaces here: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = runWithOutput(c.args, c.to, scratch.str("out"), scratch.str("err"));
+        const std::string err = kv::testsupport::readFile(scratch.str("err"));
+        EXPECT_EQ(status, c.status) << err;
+        if (c.err.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.starts_with(c.err)) << err;
+        }
+        EXPECT_TRUE(fs::is_empty(temp)) << "a temporary folder is left behind";
+    }
 }
 
 class CaptureEndToEnd : public ::testing::Test {
@@ -297,7 +387,7 @@ TEST_F(CaptureEndToEnd, ShowsTheRemainingTimeOnATerminalOnly) {
     // Not a terminal (the other tests compare standard error exactly): no such line.
 }
 
-TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
+TEST_F(CaptureEndToEnd, NoEthernetInterfaceRemovesTheEmptyFolder) {
     const std::string nsEmpty = "jp-empty-" + std::to_string(::getpid());
     ASSERT_TRUE(ok({"ip", "netns", "add", nsEmpty}));
     kv::testsupport::ScratchDir temp("e2e-tmp");
@@ -310,12 +400,7 @@ TEST_F(CaptureEndToEnd, NoEthernetInterfaceKeepsTheFolder) {
     EXPECT_EQ(r->exitCode, 1);
     EXPECT_EQ(r->out, "");
     EXPECT_EQ(r->err, "capture failed: no Ethernet interface is up\n");
-    int folders = 0;
-    for (const auto& e : fs::directory_iterator(temp.path())) {
-        EXPECT_TRUE(e.path().filename().string().starts_with("jackprobe-"));
-        ++folders;
-    }
-    EXPECT_EQ(folders, 1);
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the empty temporary folder is left behind";
 }
 
 TEST_F(CaptureEndToEnd, UntilFoundEndsSoonAfterTheSecondProtocol) {
@@ -384,6 +469,7 @@ TEST_F(CaptureEndToEnd, UnknownInterfaceListsTheNames) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "capture failed: unknown interface nosuch0 (interfaces here: lo, " +
                          vethProbe + ")\n");
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the empty temporary folder is left behind";
     // A named interface that is not Ethernet (a tunnel) is refused.
     if (ok({"ip", "-n", nsProbe, "tuntap", "add", "mode", "tun", "name", "jptun1"})) {
         ASSERT_TRUE(ok({"ip", "-n", nsProbe, "link", "set", "jptun1", "up"}));
@@ -393,6 +479,18 @@ TEST_F(CaptureEndToEnd, UnknownInterfaceListsTheNames) {
                   "Capturing on interface jptun1...\ncapture failed: interface jptun1 is not an "
                   "Ethernet interface\n");
     }
+}
+
+TEST_F(CaptureEndToEnd, InterfaceDownRemovesTheEmptyFolder) {
+    ASSERT_TRUE(ok({"ip", "-n", nsProbe, "link", "set", vethProbe, "down"}));
+    kv::testsupport::ScratchDir temp("e2e-down");
+    kv::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+    const auto r = probe({"-i", vethProbe, "-duration", "0s", "-j"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("Capturing on interface " + vethProbe + "...\ncapture failed: "))
+        << r.err;
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the empty temporary folder is left behind";
 }
 
 TEST_F(CaptureEndToEnd, PermissionErrorSaysHowToGetTheRight) {

@@ -65,9 +65,16 @@ TEST(JackprobeExe, DecodesTheSampleLikeTheLinuxBuild) {
     EXPECT_EQ(text.out, runtest::bannerBlock() + golden("sample_report.txt"));
 
     const auto usage = runJackprobe({sample, "-j"}, scratch.path().string());
-    EXPECT_EQ(usage.exitCode, 1);
-    EXPECT_EQ(usage.err,
-              "Usage: jackprobe [--wait] [--keep-traces] [--duration 1m|3m|...] [file.pcapng]\n");
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.out, "");
+    EXPECT_TRUE(usage.err.starts_with("options come before the capture file: \"-j\" follows \"" +
+                                      sample + "\"\nUsage: jackprobe [-duration duration] "))
+        << usage.err;
+
+    const auto help = runJackprobe({"-h"}, scratch.path().string());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: jackprobe ")) << help.out;
+    EXPECT_EQ(help.err, "");
 
     const auto bad = runJackprobe({"-duration", "soon"}, scratch.path().string());
     EXPECT_EQ(bad.exitCode, 2);
