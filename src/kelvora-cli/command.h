@@ -18,6 +18,9 @@ namespace kv::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// The reader of standard output went away (a closed pipe): the command ends quietly with
+// the status a shell gives a program that the closed pipe's signal ends.
+inline constexpr int kExitClosedOutput = 141;
 
 struct CommandContext {
     config::AppConfig config;
@@ -48,8 +51,21 @@ int runReportCommand(const std::vector<std::string>& args, CommandContext& conte
 // it cannot be written.
 int writeReport(const helpdesk::SupportServices& services, CommandContext& context);
 
+// Flushes context.out: kExitOk when everything written reached it; kExitClosedOutput,
+// without a word, when its reader went away (EPIPE); otherwise kExitFailure after
+// "kelvora-cli: cannot write the output: <cause>" on context.err. Callers set errno to 0
+// before their writes, so that the cause is the writes' own.
+int finishOutput(CommandContext& context);
+
+// The lines for standard error about a configuration file that did not load (`loaded`),
+// for the command line `args`: for the report, or when a file was named or is there, the
+// failure and "kelvora-cli: using the built-in defaults"; otherwise nothing.
+std::string configNotice(const std::vector<std::string>& args, const Status& loaded,
+                         bool fileNamedOrPresent);
+
 // Runs kelvora-cli with `args` (the program name left out): --help lists the commands,
-// a command name runs that command, anything else is a usage error (status 2).
+// a command name runs that command, anything else is a usage error (status 2). Output
+// that cannot be written fails a run that went well otherwise (see finishOutput).
 // `config` is the configuration file's record, read once by the entry.
 int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,
            std::ostream& err);

@@ -1,5 +1,7 @@
 // The command table and the dispatcher of kelvora-cli.
 
+#include <cerrno>
+
 #include "kelvora-cli/command.h"
 
 namespace kv::cli {
@@ -42,8 +44,10 @@ std::optional<int> refuseArguments(std::string_view command, const std::vector<s
     return kExitUsage;
 }
 
-int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,
-           std::ostream& err) {
+namespace {
+
+int dispatch(const std::vector<std::string>& args, const config::AppConfig& config,
+             std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         printUsage(err);
         return kExitUsage;
@@ -62,6 +66,20 @@ int runCli(const std::vector<std::string>& args, const config::AppConfig& config
     err << "kelvora-cli: unknown command \"" << name << "\"\n\n";
     printUsage(err);
     return kExitUsage;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,
+           std::ostream& err) {
+    errno = 0;
+    const int status = dispatch(args, config, out, err);
+    if (status != kExitOk) {
+        return status;  // a failure said already, or a usage error
+    }
+    // Whatever ran, its output is checked once it is complete.
+    CommandContext context{config, out, err};
+    return finishOutput(context);
 }
 
 }  // namespace kv::cli

@@ -1,8 +1,11 @@
 // kelvora-cli inventory: the hardware inventories as one JSON object on standard output,
 // each member holding the fields of the configuration window's log entry for it, or
-// an "error" member when that inventory failed. Always exits 0 once the JSON is out.
+// an "error" member when that inventory failed. Exits 0 once the JSON is out, 1 when it
+// cannot be written.
 
 #include <nlohmann/json.hpp>
+
+#include <cerrno>
 
 #include "kelvora-cli/command.h"
 #include "netdiag/adapter_record.h"
@@ -46,9 +49,9 @@ int runInventoryCommand(const std::vector<std::string>& args, CommandContext& co
     inventory["storage"] = sysinfo::recordFields(sysinfo::GetStorageInfo(), storageFields);
     inventory["adapters"] =
         sysinfo::recordFields(netdiag::GetAllAdaptersDetail(), netdiag::adapterInventoryFields);
+    errno = 0;
     context.out << inventory.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    context.out.flush();
-    return context.out ? kExitOk : kExitFailure;
+    return finishOutput(context);
 }
 
 }  // namespace kv::cli

@@ -15,14 +15,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto [config, loaded] = kv::config::Load();
     if (!loaded) {
-        // A missing default file is the usual case for a console run; a file that is
-        // there but unreadable, or one named explicitly, is worth a note.
         std::error_code ec;
         const char* named = std::getenv(std::string(kv::config::kConfigPathVariable).c_str());
-        if ((named != nullptr && *named != '\0') ||
-            std::filesystem::exists(kv::config::configPath(), ec)) {
-            std::cerr << "kelvora-cli: failed to load config: " << loaded.error().text() << "\n";
-        }
+        std::cerr << kv::cli::configNotice(
+            args, loaded,
+            (named != nullptr && *named != '\0') ||
+                std::filesystem::exists(kv::config::configPath(), ec));
     }
     kv::cli::Utf8Console console;
     return kv::cli::runCli(args, config, std::cout, std::cerr);

@@ -4,7 +4,6 @@
 // e-mail: pings, the outbound address, the gateway, DNS servers, the identity.
 
 #include <cerrno>
-#include <cstring>
 
 #include "helpdesk/report.h"
 #include "kelvora-cli/command.h"
@@ -28,17 +27,7 @@ int writeReport(const helpdesk::SupportServices& services, CommandContext& conte
         helpdesk::generateSupportEmailBody(context.config.Language, services);
     errno = 0;
     context.out.write(report.data(), static_cast<std::streamsize>(report.size()));
-    context.out.flush();
-    if (!context.out) {
-        const int cause = errno;
-        context.err << "kelvora-cli report: cannot write the report to standard output";
-        if (cause != 0) {
-            context.err << ": " << std::strerror(cause);
-        }
-        context.err << "\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    return finishOutput(context);
 }
 
 int runReportCommand(const std::vector<std::string>& args, CommandContext& context) {

@@ -114,6 +114,34 @@ TEST(KelvoraCli, InventoryPrintsOneJsonObject) {
     }
 }
 
+TEST(KelvoraCli, ConfigNotice) {
+    const Status missing(Error("open kelvora.ini: no such file"));
+    const std::string notice =
+        "kelvora-cli: failed to load config: open kelvora.ini: no such file\n"
+        "kelvora-cli: using the built-in defaults\n";
+    const struct {
+        std::vector<std::string> args;
+        Status loaded;
+        bool namedOrPresent;
+        std::string text;
+    } cases[] = {
+        // The report reads the configuration: a missing file is said, as kelvora says it.
+        {{"report"}, missing, false, notice},
+        {{"report"}, missing, true, notice},
+        // The inventory does not: only a file that was named or is there.
+        {{"inventory"}, missing, false, ""},
+        {{"inventory"}, missing, true, notice},
+        // Help and usage errors run nothing.
+        {{"report", "--help"}, missing, false, ""},
+        {{}, missing, false, ""},
+        {{"report"}, Status(), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args) + (c.namedOrPresent ? " named" : ""));
+        EXPECT_EQ(configNotice(c.args, c.loaded, c.namedOrPresent), c.text);
+    }
+}
+
 TEST(KelvoraCliProgram, InventoryEndToEnd) {
     // A configuration file named but missing: a note on standard error, the defaults,
     // and the inventory all the same.
@@ -124,7 +152,8 @@ TEST(KelvoraCliProgram, InventoryEndToEnd) {
     }();
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r->exitCode, 0);
-    EXPECT_NE(r->err.find("kelvora-cli: failed to load config: "), std::string::npos) << r->err;
+    EXPECT_TRUE(r->err.starts_with("kelvora-cli: failed to load config: ")) << r->err;
+    EXPECT_TRUE(r->err.ends_with("\nkelvora-cli: using the built-in defaults\n")) << r->err;
     nlohmann::json j = nlohmann::json::parse(r->out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r->out;
     expectInventoryShape(j);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <streambuf>
 
@@ -26,25 +28,49 @@ TEST(ReportCommand, WritesTheEmailReportUnchanged) {
     EXPECT_EQ(err.str(), "");
 }
 
-// A stream whose every write fails, as standard output on a full disk.
-class FullDevice : public std::streambuf {
+// A stream whose every write fails with `cause`, as standard output on a full disk
+// (ENOSPC) or into a pipe whose reader went away (EPIPE).
+class FailingDevice : public std::streambuf {
+  public:
+    explicit FailingDevice(int cause) : cause_(cause) {}
+
   protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    int_type overflow(int_type) override {
+        errno = cause_;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = cause_;
+        return 0;
+    }
+
+  private:
+    int cause_;
 };
 
-TEST(ReportCommand, OutputThatCannotBeWrittenIsAFailure) {
-    Machine m;
-    FullDevice full;
-    std::ostream out(&full);
-    std::ostringstream err;
-    CommandContext context{config::defaultConfig(), out, err};
-    EXPECT_EQ(writeReport(m.services(), context), kExitFailure);
-    EXPECT_TRUE(
-        err.str().starts_with("kelvora-cli report: cannot write the report to standard "
-                              "output"))
-        << err.str();
-    EXPECT_TRUE(err.str().ends_with("\n"));
+TEST(ReportCommand, OutputThatCannotBeWritten) {
+    const struct {
+        const char* name;
+        int cause;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"full disk", ENOSPC, kExitFailure,
+         "kelvora-cli: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"},
+        {"a device that fails", EIO, kExitFailure,
+         "kelvora-cli: cannot write the output: " + std::string(std::strerror(EIO)) + "\n"},
+        {"the reader went away: quietly", EPIPE, kExitClosedOutput, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        FailingDevice device(c.cause);
+        std::ostream out(&device);
+        std::ostringstream err;
+        CommandContext context{config::defaultConfig(), out, err};
+        EXPECT_EQ(writeReport(m.services(), context), c.status);
+        EXPECT_EQ(err.str(), c.err);
+    }
 }
 
 // Host, user, DNS and Wi-Fi names reach the console: an escape sequence or a line break

@@ -3,8 +3,11 @@
 // section finds the lab's domain controller, and a report that cannot be written ends
 // with status 1. Also measures how long a report takes and how long its e-mail address is.
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,7 +93,10 @@ TEST_F(ReportInLab, LinesFollowTheLabsDelaysSilentHostAndResolver) {
         std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_TRUE(run.ok()) << run.error().text();
     EXPECT_EQ(run->exitCode, 0) << run->err;
-    EXPECT_EQ(run->err, "");
+    // No configuration file here: said as kelvora says it, and nothing else.
+    EXPECT_TRUE(run->err.starts_with("kelvora-cli: failed to load config: ")) << run->err;
+    EXPECT_TRUE(run->err.ends_with("\nkelvora-cli: using the built-in defaults\n")) << run->err;
+    EXPECT_EQ(std::count(run->err.begin(), run->err.end(), '\n'), 2) << run->err;
     const std::string& report = run->out;
     std::printf("%s", report.c_str());
 
@@ -126,10 +132,9 @@ TEST_F(ReportInLab, ReportThatCannotBeWrittenEndsWithStatusOne) {
     ASSERT_TRUE(run.ok()) << run.error().text();
     EXPECT_EQ(run->exitCode, 1);
     EXPECT_EQ(run->out, "");
-    EXPECT_TRUE(
-        run->err.starts_with("kelvora-cli report: cannot write the report to standard output: "))
+    EXPECT_TRUE(run->err.ends_with("\nkelvora-cli: cannot write the output: " +
+                                   std::string(std::strerror(ENOSPC)) + "\n"))
         << run->err;
-    EXPECT_TRUE(run->err.ends_with("\n")) << run->err;
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// What kelvora-cli says about a configuration file that did not load.
+
+#include "kelvora-cli/command.h"
+
+namespace kv::cli {
+
+std::string configNotice(const std::vector<std::string>& args, const Status& loaded,
+                         bool fileNamedOrPresent) {
+    if (loaded.ok()) {
+        return {};
+    }
+    // The report is the command that reads the configuration (its language); a missing
+    // default file is otherwise the usual case for a console run and not worth a word.
+    const bool reportRuns = args.size() == 1 && args.front() == "report";
+    if (!reportRuns && !fileNamedOrPresent) {
+        return {};
+    }
+    return "kelvora-cli: failed to load config: " + loaded.error().text() +
+           "\nkelvora-cli: using the built-in defaults\n";
+}
+
+}  // namespace kv::cli
