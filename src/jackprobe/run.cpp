@@ -49,6 +49,13 @@ std::optional<std::string> captureFileProblem(const std::string& path) {
     if (st.type() == fs::file_type::directory) {
         return path + " is a folder, not a capture file\n";
     }
+    if (st.type() == fs::file_type::regular) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr) {
+            return "Cannot open the capture file " + path + ": " + std::strerror(errno) + "\n";
+        }
+        std::fclose(f);
+    }
     return std::nullopt;
 }
 

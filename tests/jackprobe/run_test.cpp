@@ -337,6 +337,24 @@ TEST_F(RunTest, FileModeAndCommandLine) {
     }
 }
 
+TEST_F(RunTest, UnreadableFile) {
+    const std::string locked = scratch.str("locked.pcapng");
+    kv::testsupport::writeFile(locked, readFile(sample));
+    fs::permissions(locked, fs::perms::none);
+    if (std::FILE* f = std::fopen(locked.c_str(), "rb"); f != nullptr) {
+        std::fclose(f);
+        fs::permissions(locked, fs::perms::owner_all);
+        GTEST_SKIP() << "a file without permissions is still readable here (root)";
+    }
+    RunEnvironment env;
+    env.capture = noCapture;
+    const Outcome o = runWith(scratch, {"-j", locked}, env);
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "Cannot open the capture file " + locked + ": " + std::strerror(EACCES) + "\n");
+}
+
 TEST_F(RunTest, JsonToFile) {
     const std::string path = scratch.str("result.json");
     kv::testsupport::writeFile(path, std::string(5000, 'x'));  // an older, longer file is truncated
