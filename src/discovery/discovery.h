@@ -118,7 +118,8 @@ struct CaptureScan {
 // CDP frames. Errors, in plain words: "open <path>: <cause>", "not a pcapng or pcap file
 // (starts with ...)", or what makes the file's header unreadable. A capture without
 // discovery frames gives an empty result and no error.
-kv::Result<CaptureScan> scanCaptureFile(const std::string& path, const CollectOptions& options = {});
+kv::Result<CaptureScan> scanCaptureFile(const std::string& path,
+                                        const CollectOptions& options = {});
 
 // The same without the damage: only the findings.
 kv::Result<OutputData> collectDiscoveryProtocolsFromPcapng(const std::string& path,

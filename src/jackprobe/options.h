@@ -31,7 +31,7 @@ struct Options {
 
 enum class ParseOutcome {
     Parsed,
-    Help,   // "-h" or "-help": print the summary on standard output, exit 0
+    Help,  // "-h" or "-help": print the summary on standard output, exit 0
     // An undefined flag, a malformed value, more than one capture file (or an option after
     // it), "-out" without "-j": print the error and the summary, exit 2.
     Error,
@@ -50,8 +50,8 @@ ParseResult parseOptions(const std::vector<std::string>& args);
 // table.
 std::string usageLine();
 
-// The option summary: the usage line, then every flag with its kind, help text and non-empty default, and a
-// last line about the capture file and the rights a live capture needs.
+// The option summary: the usage line, then every flag with its kind, help text and non-empty
+// default, and a last line about the capture file and the rights a live capture needs.
 std::string optionSummary();
 
 }  // namespace jackprobe

@@ -37,8 +37,8 @@ std::optional<CaptureDamage> expectedDamage(std::size_t n, std::size_t headerEnd
     return CaptureDamage{start, packets, ""};
 }
 
-void expectDamage(const std::optional<CaptureDamage>& got,
-                  const std::optional<CaptureDamage>& want, std::size_t n) {
+void expectDamage(const std::optional<CaptureDamage>& got, const std::optional<CaptureDamage>& want,
+                  std::size_t n) {
     ASSERT_EQ(got.has_value(), want.has_value()) << n;
     if (got) {
         EXPECT_EQ(got->offset, want->offset) << n;

@@ -249,7 +249,11 @@ TEST_F(RunTest, FileModeAndCommandLine) {
          2,
          "",
          "-out requires -j\n" + summary},
-        {"two files", {"{sample}", "{sample}"}, 2, "", "one capture file at most, 2 were given\n" + summary},
+        {"two files",
+         {"{sample}", "{sample}"},
+         2,
+         "",
+         "one capture file at most, 2 were given\n" + summary},
         {"file before an option",
          {"{sample}", "-j"},
          2,
@@ -352,7 +356,8 @@ TEST_F(RunTest, UnreadableFile) {
     fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "Cannot open the capture file " + locked + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(o.err,
+              "Cannot open the capture file " + locked + ": " + std::strerror(EACCES) + "\n");
 }
 
 TEST_F(RunTest, JsonToFile) {
@@ -702,7 +707,11 @@ TEST_F(CaptureRunTest, OutputThatCannotBeWritten) {
     const OutputFailureCase cases[] = {
         {"text report", {"{sample}"}, 1, 0, ""},
         {"JSON", {"-j", "{sample}"}, 1, 0, ""},
-        {"text report beside a JSON file", {"-j", "-out", "{scratch}/r.json", "{sample}"}, 1, 0, ""},
+        {"text report beside a JSON file",
+         {"-j", "-out", "{scratch}/r.json", "{sample}"},
+         1,
+         0,
+         ""},
         {"help", {"-h"}, 1, 0, ""},
         {"version", {"-version"}, 1, 0, ""},
         {"a failed run says both", {"{missing}"}, 1, 0, "Capture file not found: {missing}\n"},
@@ -744,7 +753,11 @@ TEST_F(CaptureRunTest, ClosedPipeEndsQuietlyAndRemovesTheFolder) {
         {"text report", {"{sample}"}, kClosedOutputStatus, 0, ""},
         {"JSON", {"-j", "{sample}"}, kClosedOutputStatus, 0, ""},
         {"capture: no capture after the banner failed", {}, kClosedOutputStatus, 0, ""},
-        {"capture with JSON", {"-j"}, kClosedOutputStatus, 1, capturingLine(defaultCaptureDuration)},
+        {"capture with JSON",
+         {"-j"},
+         kClosedOutputStatus,
+         1,
+         capturingLine(defaultCaptureDuration)},
         {"a failed run", {"{missing}"}, 1, 0, "Capture file not found: {missing}\n"},
         // The reader takes the banner and goes while the capture runs; the capture's own
         // flush of its progress line meets the closed pipe.
@@ -868,8 +881,8 @@ TEST_F(CaptureRunTest, WaitAlsoAfterAFailure) {
     // A command-line error ends before the run: no wait.
     RunEnvironment env;
     env.capture = noCapture;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-wait", "-x"}, {"-wait", "-out", "r.json"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-wait", "-x"}, {"-wait", "-out", "r.json"}}) {
         const Outcome bad = runWith(scratch, args, env, "\n");
         EXPECT_EQ(bad.status, 2);
         EXPECT_EQ(bad.inputConsumed, 0);

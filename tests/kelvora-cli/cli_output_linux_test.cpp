@@ -74,9 +74,15 @@ TEST(KelvoraCliOutput, FullDeviceAndClosedPipe) {
         int status;
         std::string err;
     } cases[] = {
-        {"inventory on a full device", {"inventory"}, Output::Full, 1,
+        {"inventory on a full device",
+         {"inventory"},
+         Output::Full,
+         1,
          "kelvora-cli: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"},
-        {"help on a full device", {"--help"}, Output::Full, 1,
+        {"help on a full device",
+         {"--help"},
+         Output::Full,
+         1,
          "kelvora-cli: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"},
         {"inventory into a closed pipe", {"inventory"}, Output::ClosedPipe, 141, ""},
     };

@@ -132,8 +132,8 @@ TEST_F(ReportInLab, ReportThatCannotBeWrittenEndsWithStatusOne) {
     ASSERT_TRUE(run.ok()) << run.error().text();
     EXPECT_EQ(run->exitCode, 1);
     EXPECT_EQ(run->out, "");
-    EXPECT_TRUE(run->err.ends_with("\nkelvora-cli: cannot write the output: " +
-                                   std::string(std::strerror(ENOSPC)) + "\n"))
+    EXPECT_TRUE(run->err.ends_with(
+        "\nkelvora-cli: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"))
         << run->err;
 }
 
