@@ -147,9 +147,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (o.positional.size() > 1) {
         for (std::size_t k = 1; k < o.positional.size(); ++k) {
             if (o.positional[k].starts_with('-')) {
-                return failure(
-                    "options come before the capture file: " + kv::quote(o.positional[k]) +
-                    " follows " + kv::quote(o.positional.front()));
+                // Quoted as typed: a Windows path keeps its single backslashes.
+                return failure("options come before the capture file: \"" + o.positional[k] +
+                               "\" follows \"" + o.positional.front() + "\"");
             }
         }
         return failure("one capture file at most, " + std::to_string(o.positional.size()) +

@@ -252,16 +252,19 @@ TEST_F(PktmonCapture, FailingCommands) {
     const struct {
         const char* fail;
         std::size_t calls;  // recorded calls before the run ends
-        std::string err;    // the last line of standard error
+        std::string err;    // the last line of standard error about the failure
+        bool folderStays;   // the trace was left in it: kept for a look, and said so
     } cases[] = {
         {"filter remove", 1,
-         "pktmon failed: pktmon filter remove: exit status 5 (output: stand-in failure)\n"},
+         "pktmon failed: pktmon filter remove: exit status 5 (output: stand-in failure)\n", false},
         {"filter add -m 01-80-c2-00-00-03", 4,
          "pktmon failed: pktmon filter add 01-80-c2-00-00-03: exit status 5 (output: stand-in "
-         "failure)\n"},
-        {"start", 0, "pktmon failed: pktmon start: exit status 5 (output: stand-in failure)\n"},
+         "failure)\n",
+         false},
+        {"start", 0, "pktmon failed: pktmon start: exit status 5 (output: stand-in failure)\n",
+         false},
         {"etl2pcap", 0,
-         "pktmon failed: pktmon etl2pcap: exit status 5 (output: stand-in failure)\n"},
+         "pktmon failed: pktmon etl2pcap: exit status 5 (output: stand-in failure)\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fail);
@@ -271,7 +274,12 @@ TEST_F(PktmonCapture, FailingCommands) {
         const auto r = runJackprobe({"-duration=0s"}, work.string());
         standins.clear(key);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+        if (c.folderStays) {
+            EXPECT_NE(r.err.find(c.err + "The capture's files are kept in "), std::string::npos)
+                << r.err;
+        } else {
+            EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+        }
         const auto calls = pktmonCalls();
         ASSERT_FALSE(calls.empty());
         const std::string dir = calls.front().substr(0, calls.front().find('|'));
@@ -281,7 +289,7 @@ TEST_F(PktmonCapture, FailingCommands) {
             want.resize(c.calls);
         }
         EXPECT_EQ(calls, want);
-        EXPECT_TRUE(fs::is_directory(dir)) << "a failed run keeps its folder";
+        EXPECT_EQ(fs::is_directory(dir), c.folderStays) << "an empty folder goes";
     }
 }
 

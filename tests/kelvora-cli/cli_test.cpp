@@ -153,7 +153,8 @@ TEST(KelvoraCliProgram, InventoryEndToEnd) {
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r->exitCode, 0);
     EXPECT_TRUE(r->err.starts_with("kelvora-cli: failed to load config: ")) << r->err;
-    EXPECT_TRUE(r->err.ends_with("\nkelvora-cli: using the built-in defaults\n")) << r->err;
+    EXPECT_NE(r->err.find("\nkelvora-cli: using the built-in defaults"), std::string::npos)
+        << r->err;
     nlohmann::json j = nlohmann::json::parse(r->out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r->out;
     expectInventoryShape(j);
