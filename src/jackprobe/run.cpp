@@ -35,8 +35,28 @@ void write(std::FILE* f, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), f);
 }
 
+// What a name that is not a file is, for the messages below; empty for a regular file.
+std::string_view kindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::regular:
+            return {};
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "not a file";
+    }
+}
+
 // What keeps the named capture file from being read, in plain words; nothing when it is
-// there and not a folder.
+// a regular file that opens. The status is read without opening, so a FIFO is named
+// before anything waits on it.
 std::optional<std::string> captureFileProblem(const std::string& path) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
@@ -46,16 +66,14 @@ std::optional<std::string> captureFileProblem(const std::string& path) {
     if (ec) {
         return "Cannot open the capture file " + path + ": " + ec.message() + "\n";
     }
-    if (st.type() == fs::file_type::directory) {
-        return path + " is a folder, not a capture file\n";
+    if (const std::string_view kind = kindOf(st.type()); !kind.empty()) {
+        return path + " is " + std::string(kind) + ", not a capture file\n";
     }
-    if (st.type() == fs::file_type::regular) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) {
-            return "Cannot open the capture file " + path + ": " + std::strerror(errno) + "\n";
-        }
-        std::fclose(f);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return "Cannot open the capture file " + path + ": " + std::strerror(errno) + "\n";
     }
+    std::fclose(f);
     return std::nullopt;
 }
 

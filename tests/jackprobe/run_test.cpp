@@ -472,8 +472,7 @@ TEST_F(RunTest, FifoOrDeviceAsTheCaptureIsRefused) {
         const Outcome o = pending.get();
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.out, bannerBlock());
-        EXPECT_EQ(o.err, "Failed to read discovery protocols from pcapng: open " + c.path +
-                             ": not a regular file (" + c.kind + ")\n");
+        EXPECT_EQ(o.err, c.path + " is " + c.kind + ", not a capture file\n");
     }
 }
 #endif
