@@ -18,6 +18,8 @@ packages=(
     iputils-ping iproute2 util-linux procps dnsmasq-base
     # looking at the program: virtual display, window list, screenshots
     xvfb xauth x11-utils imagemagick
+    # packages: the MSI (wixl), the zip, the .deb and its checks
+    wixl msitools zip unzip lintian desktop-file-utils appstream
 )
 
 sudo=""

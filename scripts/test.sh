@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: Linux, Linux with AddressSanitizer and
-# UndefinedBehaviorSanitizer, Windows (cross-built, run under Wine) and the fuzz targets.
+# UndefinedBehaviorSanitizer, Windows (cross-built, run under Wine), the packages (built
+# from those builds and installed) and the fuzz targets.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -44,6 +45,28 @@ for config in linux asan windows; do
     run_suite "$config" "build/$config"
     timings+=("$config: build $((built - started)) s, tests $((SECONDS - built)) s")
 done
+
+# The packages, made from the builds above (nothing is compiled again) and tested by
+# installing them: the .deb with apt, the MSI under Wine.
+echo "=== packages ==="
+started=$SECONDS
+if [[ -f build/linux/CMakeCache.txt && -f build/windows/CMakeCache.txt ]]; then
+    log=$(mktemp)
+    bash scripts/test-packages.sh 2>&1 | tee "$log"
+    [[ ${PIPESTATUS[0]} == 0 ]] || status=1
+    line=$(grep -E '^packages: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1)
+    if [[ -n "$line" ]]; then
+        total_passed=$((total_passed + $(sed -E 's/^packages: ([0-9]+) passed.*/\1/' <<<"$line")))
+        total_failed=$((total_failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
+    else
+        total_failed=$((total_failed + 1))
+    fi
+    rm -f "$log"
+else
+    echo "packages: a build is missing" >&2
+    status=1
+fi
+timings+=("packages: $((SECONDS - started)) s")
 
 echo "=== fuzz ==="
 started=$SECONDS

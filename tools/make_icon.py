@@ -5,10 +5,13 @@ Writes, into the folder given as the only argument:
   icon.ico          three images (16, 32, 64 px), each an 8-bit palette DIB with a 1-bit mask
   icon_<n>.dib      the image data of each size, as a Windows RT_ICON resource holds it
   icon_group.bin    the RT_GROUP_ICON directory naming the icons 2, 3 and 4
+With "--hicolor FOLDER" it writes instead the PNG images of the Linux icon theme,
+FOLDER/<n>x<n>/apps/kelvora.png at the theme's standard sizes (the .deb installs them).
 Run it again after changing the artwork; the outputs are kept in the repository.
 """
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 SIZES = (16, 32, 64)
@@ -83,7 +86,39 @@ def dib(size):
     return header + colours + bytes(pixels) + mask
 
 
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def png(size):
+    """An 8-bit RGB PNG of the icon, without time stamps or other varying chunks."""
+    grid = letter_k(size)
+    raw = bytearray()
+    for row in range(size):
+        raw.append(0)  # filter type: none
+        for col in range(size):
+            t = grid[row][col]
+            raw += bytes(round(b + (w - b) * t) for b, w in zip(BLUE, WHITE))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def write_hicolor(out):
+    for size in HICOLOR_SIZES:
+        folder = out / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "kelvora.png").write_bytes(png(size))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--hicolor":
+        write_hicolor(Path(sys.argv[2]))
+        return
     out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     out.mkdir(parents=True, exist_ok=True)
     images = [dib(s) for s in SIZES]

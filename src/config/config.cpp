@@ -1,8 +1,8 @@
 #include "config/config.h"
 
+#include "common/environment.h"
 #include "common/text.h"
 #include "config/config_ini.h"
-#include "common/environment.h"
 
 namespace kv::config {
 
@@ -12,7 +12,15 @@ AppConfig defaultConfig() {
 
 std::string configPath() {
     std::string path = kv::getEnv(kConfigPathVariable);
-    return path.empty() ? std::string(kDefaultConfigFile) : path;
+    return path.empty() ? chooseConfigPath(systemConfigPath()) : path;
+}
+
+std::string chooseConfigPath(const std::string& systemFile) {
+    const std::string workingFile(kDefaultConfigFile);
+    if (!isExistingFile(workingFile) && !systemFile.empty() && isExistingFile(systemFile)) {
+        return systemFile;
+    }
+    return workingFile;
 }
 
 std::pair<AppConfig, Status> Load() {

@@ -67,16 +67,30 @@ struct AppConfig {
 // The record with every default: English, logging "info"/"text"/"file", the rest empty.
 AppConfig defaultConfig();
 
-// Reads the configuration file (KELVORA_INI_PATH, else "kelvora.ini" in the working
-// directory). Always returns a usable record: on any error (missing, unreadable,
-// syntax error) the defaults as a whole together with the reader's error.
+// Reads the configuration file (configPath()). Always returns a usable record: on any
+// error (missing, unreadable, syntax error) the defaults as a whole together with the
+// reader's error.
 std::pair<AppConfig, Status> Load();
 
 // As Load, for the file at `path` (UTF-8).
 std::pair<AppConfig, Status> loadFrom(const std::string& path);
 
-// The path Load reads.
+// The path Load reads: KELVORA_INI_PATH when it is set and not empty; otherwise
+// chooseConfigPath(systemConfigPath()).
 std::string configPath();
+
+// Without KELVORA_INI_PATH: "kelvora.ini" when the working directory has that file, else
+// `systemFile` when it names a file that exists, else "kelvora.ini" (whose reading then
+// fails with the usual error).
+std::string chooseConfigPath(const std::string& systemFile);
+
+// The file that configures the program for every user of the computer:
+// /etc/kelvora/kelvora.ini; on Windows %PROGRAMDATA%\Kelvora\kelvora.ini (empty when
+// PROGRAMDATA is not set).
+std::string systemConfigPath();
+
+// Whether `path` (UTF-8) names something that exists and is not a directory.
+bool isExistingFile(const std::string& path);
 
 // The record for a parsed file: its known sections and keys over the defaults.
 AppConfig fromIni(const IniFile& file);

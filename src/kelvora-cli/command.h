@@ -64,9 +64,9 @@ std::string configNotice(const std::vector<std::string>& args, const Status& loa
                          bool fileNamedOrPresent);
 
 // Runs kelvora-cli with `args` (the program name left out): --help lists the commands,
-// a command name runs that command, anything else is a usage error (status 2). Output
-// that cannot be written fails a run that went well otherwise (see finishOutput).
-// `config` is the configuration file's record, read once by the entry.
+// --version prints the version, a command name runs that command, anything else is a usage
+// error (status 2). Output that cannot be written fails a run that went well otherwise (see
+// finishOutput). `config` is the configuration file's record, read once by the entry.
 int runCli(const std::vector<std::string>& args, const config::AppConfig& config, std::ostream& out,
            std::ostream& err);
 

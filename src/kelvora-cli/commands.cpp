@@ -4,6 +4,8 @@
 
 #include "kelvora-cli/command.h"
 
+#include "common/project_version.h"
+
 namespace kv::cli {
 
 namespace {
@@ -14,7 +16,8 @@ void printUsage(std::ostream& stream) {
         stream << "  " << c.name << std::string(c.name.size() < 12 ? 12 - c.name.size() : 1, ' ')
                << c.summary << "\n";
     }
-    stream << "\nRun 'kelvora-cli <command> --help' for a command's own help.\n";
+    stream << "\nRun 'kelvora-cli <command> --help' for a command's own help, "
+              "'kelvora-cli --version' for the version.\n";
 }
 
 }  // namespace
@@ -55,6 +58,10 @@ int dispatch(const std::vector<std::string>& args, const config::AppConfig& conf
     const std::string& name = args.front();
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(out);
+        return kExitOk;
+    }
+    if (name == "--version" && args.size() == 1) {
+        out << "kelvora-cli " << kProjectVersion << "\n";
         return kExitOk;
     }
     for (const Command& c : commands()) {

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/detached_tasks.h"
 #include "config/config.h"
+#include "kelvora/command_line.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
@@ -44,9 +46,12 @@ int exitLeavingBackgroundTasks(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::string problem =
-            kv::app::noDisplayMessage(std::vector<std::string_view>(argv, argv + argc));
-        !problem.empty()) {
+    const std::vector<std::string_view> args(argv, argv + argc);
+    if (const std::optional<std::string> text = kv::app::informationRequest(args)) {
+        kv::app::writeToStartingConsole(*text);
+        return 0;
+    }
+    if (const std::string problem = kv::app::noDisplayMessage(args); !problem.empty()) {
         kv::logging::standardLog(problem);
         return 1;
     }

@@ -128,6 +128,57 @@ TEST_F(LoadTest, EnvironmentPath) {
     }
 }
 
+// Without KELVORA_INI_PATH: the working directory's file first, then the computer-wide one.
+TEST_F(LoadTest, WorkingFolderThenComputerWideFile) {
+    const std::string systemFile = dir_.write("system.ini", "[global]\nlanguage = from_system\n");
+    std::filesystem::create_directory(dir_.path() / "folder.ini");
+    const std::string folder = dir_.str("folder.ini");
+    const std::string missing = dir_.str("missing.ini");
+    const struct Case {
+        const char* name;
+        bool workingFile;
+        std::string systemFile;
+        std::string chosen;
+    } cases[] = {
+        {"working folder wins", true, systemFile, "kelvora.ini"},
+        {"computer-wide file when the folder has none", false, systemFile, systemFile},
+        {"neither: the working folder's name", false, missing, "kelvora.ini"},
+        {"no computer-wide location", false, "", "kelvora.ini"},
+        {"a folder is not a file", false, folder, "kelvora.ini"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("kelvora.ini");
+        if (c.workingFile) {
+            writeIni("[global]\nlanguage = from_cwd\n");
+        }
+        EXPECT_EQ(chooseConfigPath(c.systemFile), c.chosen) << c.name;
+    }
+}
+
+#ifdef _WIN32
+// On Windows the computer-wide file lives in the common application data folder.
+TEST_F(LoadTest, ProgramDataFileIsRead) {
+    testing::ScopedEnv programData("PROGRAMDATA", dir_.str());
+    EXPECT_EQ(systemConfigPath(), dir_.str() + "\\Kelvora\\kelvora.ini");
+    std::filesystem::create_directory(dir_.path() / "Kelvora");
+    dir_.write("Kelvora/kelvora.ini", "[global]\nlanguage = from_programdata\n");
+    EXPECT_EQ(configPath(), systemConfigPath());
+    auto [cfg, status] = Load();
+    ASSERT_TRUE(status.ok()) << status.error().text();
+    EXPECT_EQ(cfg.Language, "from_programdata");
+
+    writeIni("[global]\nlanguage = from_cwd\n");
+    EXPECT_EQ(Load().first.Language, "from_cwd");
+
+    testing::ScopedEnv unset("PROGRAMDATA", std::nullopt);
+    EXPECT_EQ(systemConfigPath(), "");
+}
+#else
+TEST(SystemConfigPath, IsInEtc) {
+    EXPECT_EQ(systemConfigPath(), "/etc/kelvora/kelvora.ini");
+}
+#endif
+
 TEST_F(LoadTest, EnvironmentPathWithCzechLetters) {
     auto path = dir_.write("nastaven\xC3\xAD.ini", "[global]\nlanguage = cz\n");
     testing::ScopedEnv set("KELVORA_INI_PATH", path);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/project_version.h"
 #include "config/config.h"
 #include "kelvora-cli/command.h"
 #include "platform/process.h"
@@ -60,6 +61,17 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         EXPECT_EQ(commandHelp.status, kExitOk);
         EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli " + command), std::string::npos);
     }
+}
+
+TEST(KelvoraCli, VersionAlone) {
+    CliRun r = run({"--version"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, "kelvora-cli " + std::string(kProjectVersion) + "\n");
+    EXPECT_EQ(r.err, "");
+    // With more after it, it is not the version request.
+    CliRun extra = run({"--version", "inventory"});
+    EXPECT_EQ(extra.status, kExitUsage);
+    EXPECT_EQ(extra.out, "");
 }
 
 // The members every inventory object has when it did not fail.
@@ -159,6 +171,14 @@ TEST(KelvoraCliProgram, InventoryEndToEnd) {
     ASSERT_FALSE(j.is_discarded()) << r->out;
     expectInventoryShape(j);
     std::printf("%s\n", j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+
+    Result<platform::ProcessOutput> version =
+        platform::runProcess(testsupport::nativePath(KELVORA_CLI_EXE), {"--version"});
+    ASSERT_TRUE(version.ok());
+    EXPECT_EQ(version->exitCode, 0);
+    std::string versionLine = version->out;
+    std::erase(versionLine, '\r');
+    EXPECT_EQ(versionLine, "kelvora-cli " + std::string(kProjectVersion) + "\n");
 
     Result<platform::ProcessOutput> usage =
         platform::runProcess(testsupport::nativePath(KELVORA_CLI_EXE), {"nonsense"});
