@@ -11,7 +11,8 @@
 #   5. the three programs, kelvora.example.ini and the Start-menu shortcut "Kelvora" exist;
 #      the installed jackprobe.exe -version prints the version;
 #   6. kelvora.exe, started through the shortcut (its working folder is the install folder,
-#      so it reads the administrator's kelvora.ini), shows its window and writes its log;
+#      so it reads the administrator's kelvora.ini), shows its window on the virtual display
+#      and writes its log where that kelvora.ini says;
 #   7. inside the network lab (a fresh Wine server there, so that Wine's network services
 #      see the lab), the installed kelvora.exe logs network_info, dns_check and ping_cycle
 #      records that match the lab: the Windows fetchers, Wine's ping.exe and the DNS-server
@@ -199,9 +200,20 @@ fi
 # 6. Started as the shortcut starts it: in the install folder, with its kelvora.ini.
 step "kelvora.exe through the shortcut"
 if [[ -n "$lnk" ]]; then
-    KELVORA_QUIT_AFTER_SHOW=1 timeout 120 "$wine" start /wait "$(winpath "$lnk")" >/dev/null 2>&1 ||
-        failed "starting the shortcut: status $?"
+    "$wine" start "$(winpath "$lnk")" >/dev/null 2>&1 || failed "starting the shortcut: status $?"
+    window=""
+    for _ in $(seq 120); do
+        window=$(xwininfo -display "$DISPLAY" -root -tree 2>/dev/null | grep -m1 '"Kelvora": (')
+        [[ -n "$window" ]] && break
+        sleep 1
+    done
+    [[ -n "$window" ]] && echo "window: ${window#"${window%%[! ]*}"}" ||
+        failed "no window titled Kelvora within 120 s"
     log="$work/shortcut.log"
+    for _ in $(seq 30); do
+        grep -q '"event":"device_info"' "$log" 2>/dev/null && break
+        sleep 1
+    done
     if [[ -s "$log" ]]; then
         grep -q '"event":"app_start"' "$log" || failed "the log has no app_start record"
         grep -q '"event":"device_info"' "$log" || failed "the log has no device_info record"
