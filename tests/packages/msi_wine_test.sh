@@ -122,6 +122,19 @@ msiexec() {  # arguments... -> msiexec's status (Windows' 1603 arrives as 1603 &
     return $rc
 }
 
+# The package's own tables: 64-bit, per machine, the version, the same UpgradeCode as the
+# older package, and the message an older package's installation is refused with.
+[[ $(msiinfo suminfo "$new_msi" | sed -n 's/^Template: //p') == "x64;1033" ]] ||
+    failed "the MSI is not a 64-bit package: $(msiinfo suminfo "$new_msi" | grep Template)"
+properties=$(msiinfo export "$new_msi" Property | tr -d '\r')
+grep -qx $'ALLUSERS\t1' <<<"$properties" || failed "the MSI is not per machine (ALLUSERS)"
+grep -qx $'ProductVersion\t'"$version" <<<"$properties" || failed "ProductVersion is not $version"
+upgrade_code=$(sed -n 's/^UpgradeCode\t//p' <<<"$properties")
+[[ -n "$upgrade_code" && $(msiinfo export "$old_msi" Property | tr -d '\r' | sed -n 's/^UpgradeCode\t//p') == "$upgrade_code" ]] ||
+    failed "the two MSIs do not share one UpgradeCode"
+msiinfo export "$new_msi" LaunchCondition | grep -q 'A newer version of Kelvora is already installed' ||
+    failed "the MSI has no downgrade message"
+
 # 0. The portable zip.
 step "portable zip"
 mkdir -p "$work/zip"
