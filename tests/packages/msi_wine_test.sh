@@ -87,7 +87,7 @@ install_dir="$drive_c/Program Files/Kelvora"
 # Wine puts a per-machine package's Start-menu items into the user's Start menu; Windows
 # into the one of all users. Both are looked at.
 start_menus=("$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-             "$drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+             "$drive_c/users/${USER:-root}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
              "$drive_c/users/root/AppData/Roaming/Microsoft/Windows/Start Menu/Programs")
 shortcut() {
     local m
@@ -213,7 +213,8 @@ fi
 # 6. Started as the shortcut starts it: in the install folder, with its kelvora.ini.
 step "kelvora.exe through the shortcut"
 if [[ -n "$lnk" ]]; then
-    "$wine" start "$(winpath "$lnk")" >/dev/null 2>&1 || failed "starting the shortcut: status $?"
+    # start.exe opens the link as Explorer does: its target, arguments and working folder.
+    "$wine" start /wait "$(winpath "$lnk")" >/dev/null 2>&1 &
     window=""
     for _ in $(seq 120); do
         window=$(xwininfo -display "$DISPLAY" -root -tree 2>/dev/null | grep -m1 '"Kelvora": (')
