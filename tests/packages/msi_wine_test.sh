@@ -213,8 +213,10 @@ fi
 # 6. Started as the shortcut starts it: in the install folder, with its kelvora.ini.
 step "kelvora.exe through the shortcut"
 if [[ -n "$lnk" ]]; then
-    # start.exe opens the link as Explorer does: its target, arguments and working folder.
-    "$wine" start /wait "$(winpath "$lnk")" >/dev/null 2>&1 &
+    # start.exe opens the link as Explorer does: its target, arguments and working folder
+    # (named by its C: path; Wine's start finds no link through Z:).
+    lnk_windows="C:/${lnk#"$drive_c/"}"
+    "$wine" start "${lnk_windows//\//\\}" >/dev/null 2>&1 || failed "start of the shortcut: status $?"
     window=""
     for _ in $(seq 120); do
         window=$(xwininfo -display "$DISPLAY" -root -tree 2>/dev/null | grep -m1 '"Kelvora": (')
