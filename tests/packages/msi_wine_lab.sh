@@ -27,7 +27,7 @@ until have network_info && have dns_check && have ping_cycle; do
 done
 echo "records after $((SECONDS - started)) s"
 "$wineserver" -k
-wait "$program" 2>/dev/null
+{ wait "$program"; } 2>/dev/null
 
 python3 - "$KELVORA_LAB_LOG" "$(fact client_address)" "$(fact resolver)" \
     "$(fact host.microsoft)" "$(fact host.google)" "$(fact host.cloudflare)" <<'EOF'
