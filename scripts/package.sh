@@ -163,7 +163,7 @@ check_deb() {  # .deb -> its desktop entry, AppStream data and lintian's verdict
         { appstreamcli validate --no-net "$x"/usr/share/metainfo/*.xml; exit 1; }
     rm -rf "$x"
     local report
-    report=$(lintian --fail-on none "$deb" 2>&1 || true)
+    report=$(lintian --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
     if grep -q '^E: ' <<<"$report"; then
         echo "package.sh: lintian reports errors:" >&2
         echo "$report" >&2
