@@ -9,6 +9,7 @@
 #include "helpdesk/mail_handler.h"
 #include "netdiag/ping.h"
 #include "ui/format_text.h"
+#include "ui/os_caption.h"
 
 namespace kv::helpdesk {
 
@@ -16,7 +17,7 @@ using kv::netdiag::PingResult;
 using kv::netdiag::PingTarget;
 using kv::ui::fillFormat;
 
-const std::string_view kOsVersionCaption = KELVORA_REPORT_OS_CAPTION;
+const std::string_view kOsVersionCaption = kv::ui::reportOsCaption();
 
 namespace {
 

@@ -29,8 +29,8 @@ struct SupportServices {
 SupportServices systemSupportServices(
     std::shared_ptr<kv::diagnostics::NetworkOperations> network = nullptr);
 
-// The caption of the operating system's line: "Windows version" on Windows, "Operating
-// system" elsewhere, where the value is the OS description.
+// The caption of the operating system's line (ui/os_caption.h): "Windows version" on
+// Windows, "Operating system" elsewhere, where the value is the OS description.
 extern const std::string_view kOsVersionCaption;
 
 // The report. `lang` does not change it: support reads English. Blocks for every probe

@@ -15,10 +15,10 @@ LoadResult loadInventories(Inventories& inventories, logging::Logger& logger) {
                 logging::fieldsFromJson(sysinfo::recordFields(r.cpu, sysinfo::cpuRecordFields)));
     logger.Info("memory_info", logging::fieldsFromJson(
                                    sysinfo::recordFields(r.memory, sysinfo::memoryRecordFields)));
-    logger.Info("storage_info", logging::fieldsFromJson(sysinfo::recordFields(
-                                    r.storage, sysinfo::storageRecordFields)));
     logger.Info("hwconfig_adapters", logging::fieldsFromJson(sysinfo::recordFields(
                                          r.adapters, netdiag::adapterRecordFields)));
+    logger.Info("storage_info", logging::fieldsFromJson(sysinfo::recordFields(
+                                    r.storage, sysinfo::storageRecordFields)));
     return r;
 }
 

@@ -19,7 +19,8 @@ struct LoadResult {
 
 // Asks the processor, memory, storage and adapter inventories in this order; a failure
 // stays with its own section and does not stop the others. Then writes "cpu_info",
-// "memory_info", "storage_info" and "hwconfig_adapters" at info level, each with the
+// "memory_info", "hwconfig_adapters" and "storage_info" at info level (the adapters'
+// record before the storage one, although storage is asked first), each with the
 // inventory's fields or with "error" when it failed. Runs on a background thread.
 LoadResult loadInventories(Inventories& inventories, logging::Logger& logger);
 

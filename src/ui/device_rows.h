@@ -21,11 +21,6 @@ struct DeviceRow {
 std::array<DeviceRow, 5> deviceRows(const kv::sysinfo::DeviceInfo& info, const std::string& lang,
                                     const std::string& osCaptionKey);
 
-// The catalog key of the operating-system row's caption on this platform:
-// "device_windows_key" ("Windows:") on Windows, "device_os_key" ("Operating system:")
-// elsewhere (device_rows_windows.cpp, device_rows_linux.cpp).
-std::string_view osCaptionKey();
-
 // The fields of the "device_info" record.
 kv::logging::Fields deviceLogFields(const kv::sysinfo::DeviceInfo& info);
 

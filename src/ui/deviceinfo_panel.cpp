@@ -6,6 +6,7 @@
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/device_rows.h"
+#include "ui/os_caption.h"
 #include "ui/i18n.h"
 
 namespace kv::ui {

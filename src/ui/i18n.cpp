@@ -10,9 +10,9 @@ namespace {
 
 using TextMap = std::map<std::string, std::string, std::less<>>;
 
-// The catalog in catalog order. The last two rows come after the described catalog:
-// the caption of the builds whose device card shows an operating system other than
-// Windows, and the copy button's tooltip.
+// The catalog in catalog order. The last two rows were added later: the caption of the
+// builds whose device card shows an operating system other than Windows, and the copy
+// button's tooltip.
 constexpr std::array<CatalogEntry, 134> kCatalog = {{
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},

@@ -10,12 +10,6 @@ add_custom_command(
     DEPENDS "${_icon_ico}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
     COMMENT "Embedding the application icon")
 
-if(WIN32)
-    set(_ui_platform_sources device_rows_windows.cpp)
-else()
-    set(_ui_platform_sources device_rows_linux.cpp)
-endif()
-
 # The application style sheet, held the same way.
 set(_qss "${CMAKE_CURRENT_SOURCE_DIR}/kelvora.qss")
 set(_qss_cpp "${CMAKE_CURRENT_BINARY_DIR}/style_sheet_data.cpp")
@@ -33,7 +27,6 @@ kelvora_library(kv_ui
         eliding_label.cpp
         theme_icons.cpp
         device_rows.cpp
-        ${_ui_platform_sources}
         deviceinfo_panel.cpp
         support_panel.cpp
         diagnostics_panel.cpp

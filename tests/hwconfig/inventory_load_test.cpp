@@ -18,8 +18,8 @@ TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {
     LogCapture log;
     const LoadResult r = loadInventories(fake, log.logger());
     EXPECT_EQ(fake.calls(), (std::vector<std::string>{"cpu", "memory", "storage", "adapters"}));
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"cpu_info", "memory_info", "storage_info",
-                                                      "hwconfig_adapters"}));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"cpu_info", "memory_info",
+                                                      "hwconfig_adapters", "storage_info"}));
     ASSERT_TRUE(r.cpu.ok() && r.memory.ok() && r.storage.ok() && r.adapters.ok());
     EXPECT_EQ(r.adapters->size(), 2u);
 
@@ -45,7 +45,7 @@ TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {
                 {"capacity":"8 GB","capacity_bytes":8589934592,"device_locator":"Controller0-ChannelA","speed_mhz":3200,"type":"DDR4"},
                 {"capacity":"8 GB","capacity_bytes":8589934592,"device_locator":"Controller1-ChannelA","speed_mhz":3200,"type":"DDR4"}])"));
 
-    const auto& storage = records[2];
+    const auto& storage = records[3];
     EXPECT_EQ(storage.at("disk_count"), 1);
     const auto& disk = storage.at("disks").at(0);
     EXPECT_EQ(disk.at("capacity"), "476.9 GB");
@@ -54,7 +54,7 @@ TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {
               nlohmann::json::parse(R"([{"filesystem":"NTFS","letter":"C:","size":"475.9 GB"},
                                         {"filesystem":"NTFS","letter":"D:","size":"1 GB"}])"));
 
-    const auto& adapters = records[3];
+    const auto& adapters = records[2];
     EXPECT_EQ(adapters.at("count"), 2);
     EXPECT_EQ(adapters.at("adapters").at(1),
               nlohmann::json::parse(R"({"description":"Intel(R) Wi-Fi 6E AX211 160MHz",
@@ -79,8 +79,8 @@ TEST(InventoryLoadTest, EachFailureStaysWithItsOwnRecord) {
     EXPECT_EQ(records[0].at("error"), "WMI Win32_Processor query failed: access denied");
     EXPECT_FALSE(records[0].contains("name"));
     EXPECT_FALSE(records[1].contains("error"));
-    EXPECT_EQ(records[3].at("error"), "GetAdaptersAddresses buffer overflow");
-    EXPECT_FALSE(records[3].contains("count"));
+    EXPECT_EQ(records[2].at("error"), "GetAdaptersAddresses buffer overflow");
+    EXPECT_FALSE(records[2].contains("count"));
 }
 
 TEST(InventoryLoadTest, ProcessorWithoutHybridCoresHasNoCoreSplitFields) {
@@ -96,10 +96,10 @@ TEST(InventoryLoadTest, ProcessorWithoutHybridCoresHasNoCoreSplitFields) {
     ASSERT_EQ(records.size(), 4u);
     EXPECT_FALSE(records[0].contains("performance_cores"));
     EXPECT_FALSE(records[0].contains("efficiency_cores"));
-    EXPECT_EQ(records[2].at("disk_count"), 0);
-    EXPECT_EQ(records[2].at("disks"), nlohmann::json::array());
-    EXPECT_EQ(records[3].at("count"), 0);
-    EXPECT_EQ(records[3].at("adapters"), nlohmann::json::array());
+    EXPECT_EQ(records[3].at("disk_count"), 0);
+    EXPECT_EQ(records[3].at("disks"), nlohmann::json::array());
+    EXPECT_EQ(records[2].at("count"), 0);
+    EXPECT_EQ(records[2].at("adapters"), nlohmann::json::array());
 }
 
 }  // namespace

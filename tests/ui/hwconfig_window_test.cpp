@@ -96,7 +96,7 @@ TEST_F(HwConfigWindowTest, ShownAtOnceWithTheLoadingTextThenTheFourSections) {
     EXPECT_EQ(labelTexts(window, "cardSubtitle"), QStringList{"2 / 2 slots"});
     EXPECT_EQ(log.events(),
               (std::vector<std::string>{"hwconfig_window_opened", "cpu_info", "memory_info",
-                                        "storage_info", "hwconfig_adapters"}));
+                                        "hwconfig_adapters", "storage_info"}));
 }
 
 TEST_F(HwConfigWindowTest, ErrorLabelsPerSectionAndEmptyLists) {
@@ -183,8 +183,8 @@ TEST_F(HwConfigWindowTest, RefreshIsDisabledUntilTheNewSectionsAreShown) {
     // One open and one refresh: one "hwconfig_window_opened" and eight inventory entries.
     EXPECT_EQ(log.events(),
               (std::vector<std::string>{"hwconfig_window_opened", "cpu_info", "memory_info",
-                                        "storage_info", "hwconfig_adapters", "cpu_info",
-                                        "memory_info", "storage_info", "hwconfig_adapters"}));
+                                        "hwconfig_adapters", "storage_info", "cpu_info",
+                                        "memory_info", "hwconfig_adapters", "storage_info"}));
 }
 
 TEST_F(HwConfigWindowTest, RefreshDuringTheFirstLoadShowsTheLastRebuildAndReenables) {

@@ -1,9 +1,13 @@
-#include "ui/device_rows.h"
+#include "ui/os_caption.h"
 
 namespace kv::ui {
 
 std::string_view osCaptionKey() {
     return "device_windows_key";
+}
+
+std::string_view reportOsCaption() {
+    return "Windows version";
 }
 
 }  // namespace kv::ui
