@@ -98,6 +98,13 @@ CardContent buildCPUCard(const sysinfo::CPUInfo& cpu, std::string_view lang) {
 CardContent buildMemoryCard(const sysinfo::MemoryInfo& mem, std::string_view lang) {
     CardContent card;
     card.title = FormatBytes(mem.TotalCapacityBytes);
+    if (!mem.ModulesUnavailable.empty()) {
+        // Only the total is known: no slot counts that would read as "0 / 0 slots".
+        card.addRow(tr(lang, "hwconfig_mem_total"), FormatBytes(mem.TotalCapacityBytes));
+        card.addSeparator();
+        card.addSectionLabel(tr(lang, "hwconfig_mem_modules_unavailable"));
+        return card;
+    }
     // Not from the catalog: the same in every language.
     card.subtitle =
         std::to_string(mem.UsedSlots) + " / " + std::to_string(mem.TotalSlots) + " slots";

@@ -23,7 +23,9 @@ std::string formatClockSpeed(std::uint32_t mhz);
 CardContent buildCPUCard(const sysinfo::CPUInfo& cpu, std::string_view lang);
 
 // Titled with the total capacity, "used / total slots" below it; four slot rows, then a
-// block per module whose optional rows appear only when known.
+// block per module whose optional rows appear only when known. When the modules are not
+// known (MemoryInfo::ModulesUnavailable), the total row and a note saying that module
+// details need the SMBIOS tables.
 CardContent buildMemoryCard(const sysinfo::MemoryInfo& mem, std::string_view lang);
 
 // Eleven rows for every disk, the S.M.A.R.T. block, and the volume block when the disk

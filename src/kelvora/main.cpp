@@ -56,16 +56,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The diagnostics panel's identity and gateway look-ups start now, while the toolkit
-    // starts and the other cards are built.
-    kv::ui::PanelServices services = kv::ui::systemPanelServices();
-
+    // The logging settings go into the environment while this is the only thread:
+    // setenv beside a thread that reads the environment (a tool being started) is a race.
     auto [cfg, loaded] = kv::config::Load();
     if (!loaded) {
         kv::logging::standardLog("failed to load config: " + loaded.error().text());
         kv::logging::standardLog("using the built-in defaults");
     }
     kv::app::applyLoggingEnv(cfg.Logging);
+
+    // The diagnostics panel's identity and gateway look-ups start now, while the logger
+    // and the toolkit start and the other cards are built.
+    kv::ui::PanelServices services = kv::ui::systemPanelServices();
 
     auto created = kv::logging::NewLoggerFromEnv("kelvora");
     if (!created) {

@@ -26,16 +26,29 @@ std::optional<std::string_view> valueAfterColon(std::string_view line) {
 
 }  // namespace
 
-std::string netAdapterScript(std::string_view ifaceName) {
-    std::string escaped;
-    for (char c : ifaceName) {
-        escaped += c;
-        if (c == '\'') {
-            escaped += '\'';
+std::string powerShellSingleQuoted(std::string_view text) {
+    // PowerShell ends a single-quoted string at any of five quote marks: the apostrophe
+    // and U+2018 to U+201B (UTF-8 E2 80 98 to E2 80 9B). Each is escaped by doubling it.
+    std::string escaped = "'";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') {
+            escaped += "''";
+        } else if (i + 2 < text.size() && text[i] == '\xE2' && text[i + 1] == '\x80' &&
+                   text[i + 2] >= '\x98' && text[i + 2] <= '\x9B') {
+            const std::string_view mark = text.substr(i, 3);
+            escaped += mark;
+            escaped += mark;
+            i += 2;
+        } else {
+            escaped += text[i];
         }
     }
-    return "(Get-NetAdapter -Name '" + escaped +
-           "' -ErrorAction SilentlyContinue | Select-Object LinkSpeed, FullDuplex) | "
+    return escaped + "'";
+}
+
+std::string netAdapterScript(std::string_view ifaceName) {
+    return "(Get-NetAdapter -Name " + powerShellSingleQuoted(ifaceName) +
+           " -ErrorAction SilentlyContinue | Select-Object LinkSpeed, FullDuplex) | "
            "ConvertTo-Json -Compress";
 }
 

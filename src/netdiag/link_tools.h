@@ -10,8 +10,12 @@
 
 namespace kv::netdiag {
 
-// The PowerShell script that prints the link speed and duplex of one adapter; single
-// quotes in the name are doubled.
+// `text` as a PowerShell single-quoted string: in quotes, with every quote mark PowerShell
+// ends such a string at (the apostrophe and U+2018 to U+201B) doubled.
+std::string powerShellSingleQuoted(std::string_view text);
+
+// The PowerShell script that prints the link speed and duplex of one adapter, the name
+// given as a single-quoted string.
 std::string netAdapterScript(std::string_view ifaceName);
 
 // Link speed and duplex from the compressed JSON that script prints.

@@ -6,6 +6,12 @@
 namespace kv::netdiag {
 
 PingResult PingOnce(const PingTarget& target) {
+    if (Status host = checkPingHost(target.Host); !host) {
+        PingResult refused;
+        refused.Target = target;
+        refused.LastError = host.error();
+        return refused;
+    }
     const PingDialect dialect = platformPingDialect();
     platform::ProcessOptions options;
     options.stderrMode = platform::StderrMode::Merge;

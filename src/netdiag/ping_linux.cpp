@@ -2,7 +2,7 @@
 
 namespace kv::netdiag {
 
-// iputils `ping`: "-c 3 -W 2", "rtt min/avg/max/mdev = ...".
+// iputils `ping`: "-c 3 -W 2 -- host", "rtt min/avg/max/mdev = ...".
 PingDialect platformPingDialect() {
     return {&linuxPingArguments, &linuxPingMilliseconds};
 }

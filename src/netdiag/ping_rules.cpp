@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "common/ip_address.h"
+#include "common/text.h"
 #include "netdiag/patterns.h"
 
 namespace kv::netdiag {
@@ -111,7 +113,46 @@ std::vector<std::string> windowsPingArguments(const std::string& host) {
 }
 
 std::vector<std::string> linuxPingArguments(const std::string& host) {
-    return {"-c", "3", "-W", "2", host};
+    return {"-c", "3", "-W", "2", "--", host};
+}
+
+Status checkPingHost(std::string_view host) {
+    auto refused = [&] {
+        return Error("not a host name or IP address: " + quote(host), std::string(kNotAHostName));
+    };
+    if (host.empty()) {
+        return refused();
+    }
+    if (IPAddress::parse(host)) {
+        return {};
+    }
+    std::string_view name = host;
+    if (name.back() == '.') {
+        name.remove_suffix(1);
+    }
+    if (name.empty() || name.size() > 253) {
+        return refused();
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('.', start);
+        if (end == std::string_view::npos) {
+            end = name.size();
+        }
+        const std::string_view label = name.substr(start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-') {
+            return refused();
+        }
+        for (char c : label) {
+            const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                 (c >= '0' && c <= '9') || c == '-';
+            if (!allowed) {
+                return refused();
+            }
+        }
+        start = end + 1;
+    }
+    return {};
 }
 
 PingResult pingResultFromRun(const PingTarget& target, const platform::ToolRun& run,

@@ -22,7 +22,18 @@ inline constexpr std::string_view kNoResponseTime = "no_response_time";
 std::optional<long long> windowsPingMilliseconds(std::string_view output);
 std::optional<long long> linuxPingMilliseconds(std::string_view output);
 
-// Arguments of the platform's `ping` for one host.
+// Error code of a ping target that is neither a host name nor an IP address.
+inline constexpr std::string_view kNotAHostName = "not_a_host_name";
+
+// A host that may be handed to `ping`: an IP address, or a host name of letters, digits,
+// hyphens and dots (labels of 1 to 63 characters that do not start with a hyphen, 253
+// characters in all, one final dot allowed). Anything else (a name from a DNS answer or
+// the configuration such as "-x", or one with blanks or control characters) is refused
+// with "not a host name or IP address: \"-x\"" (code kNotAHostName), before any tool runs.
+Status checkPingHost(std::string_view host);
+
+// Arguments of the platform's `ping` for one host. iputils takes "--" before the host;
+// Windows' ping has no end of options, the host check alone keeps the host a host.
 std::vector<std::string> windowsPingArguments(const std::string& host);
 std::vector<std::string> linuxPingArguments(const std::string& host);
 

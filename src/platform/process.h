@@ -1,5 +1,6 @@
 #pragma once
-// Starting system tools: the program is found on the search path, the arguments are
+// Starting system tools: a program named without a folder is found in the system folder
+// on Windows (tool_folder_windows.h), on the search path elsewhere; the arguments are
 // passed as a list (never through a shell), standard output is captured in memory and
 // the caller waits, for as long as the call's time limit allows. On Windows the child
 // gets no window. Callers that run a tool for its answer use runTool (tool.h).

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/text.h"
+#include "platform/child_environment.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -179,6 +180,7 @@ enum ChildStage : int { kStageSetup = 1, kStageChdir = 2, kStageExec = 3 };
 struct ChildSetup {
     const char* path = nullptr;
     char* const* argv = nullptr;
+    char* const* envp = nullptr;
     const char* workingDirectory = nullptr;  // nullptr: keep
     int stdinFd = -1;
     int stdoutFd = -1;
@@ -224,9 +226,31 @@ struct ChildSetup {
     if (s.workingDirectory != nullptr && ::chdir(s.workingDirectory) != 0) {
         childFail(errorFd, kStageChdir);
     }
-    ::execve(s.path, s.argv, environ);
+    ::execve(s.path, s.argv, s.envp);
     childFail(errorFd, kStageExec);
 }
+
+// This process's environment without the logger's settings (child_environment.h), and
+// the pointers execve takes to it.
+struct ChildEnvironment {
+    std::vector<std::string> entries;
+    std::vector<char*> pointers;
+
+    ChildEnvironment() {
+        std::vector<std::string> all;
+        for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+            all.emplace_back(*e);
+        }
+        entries = childEnvironment(all, false);
+        pointers.reserve(entries.size() + 1);
+        for (std::string& entry : entries) {
+            pointers.push_back(entry.data());
+        }
+        pointers.push_back(nullptr);
+    }
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+};
 
 std::vector<char*> makeArgv(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -423,9 +447,11 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
 
     std::string programName(program);
     std::vector<char*> argv = makeArgv(programName, args);
+    const ChildEnvironment environment;
     ChildSetup setup;
     setup.path = path->c_str();
     setup.argv = argv.data();
+    setup.envp = environment.pointers.data();
     setup.workingDirectory =
         options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
     setup.stdinFd = devNullIn->get();
@@ -502,9 +528,11 @@ Status startDetached(std::string_view program, const std::vector<std::string>& a
     }
     std::string programName(program);
     std::vector<char*> argv = makeArgv(programName, args);
+    const ChildEnvironment environment;
     ChildSetup setup;
     setup.path = path->c_str();
     setup.argv = argv.data();
+    setup.envp = environment.pointers.data();
     setup.stdinFd = devNullIn->get();
     setup.stdoutFd = devNullOut->get();
     setup.stderrFd = devNullOut->get();

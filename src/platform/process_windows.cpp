@@ -1,4 +1,5 @@
-// Process runner on Windows: CreateProcessW with a hidden window and CREATE_NO_WINDOW,
+// Process runner on Windows: a program named without a folder is a system tool, taken
+// from the system folder (tool_folder_windows.h). CreateProcessW with a hidden window and CREATE_NO_WINDOW,
 // standard input from NUL, pipes for the output, and only the child's own handles
 // inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST). Each pipe is read on a thread of its
 // own, so that a child filling either pipe never blocks the other, while this thread
@@ -8,12 +9,15 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cwchar>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
+#include "platform/child_environment.h"
 #include "platform/process.h"
+#include "platform/tool_folder_windows.h"
 #include "platform/windows_command_line.h"
 #include "platform/windows_text.h"
 
@@ -85,8 +89,16 @@ std::wstring tryCandidate(const std::wstring& base) {
     return {};
 }
 
-// A name with a path part is used as given; a bare name is searched in the directories
-// of PATH, in order.
+std::wstring inFolder(std::wstring folder, const std::wstring& name) {
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') {
+        folder += L'\\';
+    }
+    return folder + name;
+}
+
+// A name with a path part is used as given. A bare name is a system tool: it is taken
+// from the system folder, never from the search path (tool_folder_windows.h), after the
+// tests' stand-in folder when one is set.
 Result<std::wstring> findProgram(std::string_view program) {
     if (program.empty()) {
         return startError(program, "empty program name");
@@ -99,36 +111,20 @@ Result<std::wstring> findProgram(std::string_view program) {
         }
         return found;
     }
-    DWORD size = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    std::wstring path;
-    if (size > 0) {
-        path.resize(size);
-        DWORD got = ::GetEnvironmentVariableW(L"PATH", path.data(), size);
-        path.resize(got < size ? got : 0);
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(L';', start);
-        if (end == std::wstring::npos) {
-            end = path.size();
-        }
-        std::wstring dir = path.substr(start, end - start);
-        start = end + 1;
-        if (dir.size() >= 2 && dir.front() == L'"' && dir.back() == L'"') {
-            dir = dir.substr(1, dir.size() - 2);
-        }
-        if (dir.empty()) {
-            continue;
-        }
-        if (dir.back() != L'\\' && dir.back() != L'/') {
-            dir += L'\\';
-        }
-        std::wstring found = tryCandidate(dir + name);
-        if (!found.empty()) {
+    if (const std::wstring standins = toolFolderOverride(); !standins.empty()) {
+        if (std::wstring found = tryCandidate(inFolder(standins, name)); !found.empty()) {
             return found;
         }
     }
-    return startError(program, "executable file not found in %PATH%");
+    const std::wstring system = systemFolder();
+    if (system.empty()) {
+        return startError(program, "no system folder: " + windowsErrorText(::GetLastError()));
+    }
+    std::wstring found = tryCandidate(systemToolBase(system, name));
+    if (found.empty()) {
+        return startError(program, "not found in the system folder " + quote(fromWide(system)));
+    }
+    return found;
 }
 
 Result<Handle> openNul(DWORD access) {
@@ -195,6 +191,28 @@ DWORD waitMillis(bool limited, std::chrono::steady_clock::time_point deadline) {
         return 0;
     }
     return left.count() >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left.count());
+}
+
+// This process's environment without the logger's settings (child_environment.h), as
+// the block CreateProcessW takes: "NAME=value" entries ended by a zero each, and one more.
+std::wstring childEnvironmentBlock() {
+    std::vector<std::string> all;
+    if (wchar_t* block = ::GetEnvironmentStringsW(); block != nullptr) {
+        for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+            all.push_back(fromWide(entry));
+        }
+        ::FreeEnvironmentStringsW(block);
+    }
+    std::wstring kept;
+    for (const std::string& entry : childEnvironment(all, true)) {
+        kept += toWide(entry);
+        kept += L'\0';
+    }
+    kept += L'\0';
+    if (kept.size() == 1) {
+        kept += L'\0';  // an empty block is two zeros
+    }
+    return kept;
 }
 
 // An attribute list holding the handles the child may inherit.
@@ -265,6 +283,7 @@ Result<PROCESS_INFORMATION> createHidden(std::string_view program, const std::ws
 
     std::wstring commandLine = toWide(buildWindowsCommandLine(fromWide(path), args));
     std::wstring folder = toWide(workingDirectory);
+    std::wstring environment = childEnvironmentBlock();
     PROCESS_INFORMATION pi{};
     BOOL created = FALSE;
     DWORD createError = 0;
@@ -276,7 +295,7 @@ Result<PROCESS_INFORMATION> createHidden(std::string_view program, const std::ws
         created = ::CreateProcessW(
             path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
             CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | flags,
-            nullptr, folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi);
+            environment.data(), folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi);
         createError = ::GetLastError();
         for (HANDLE h : inherited) {
             ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);

@@ -116,10 +116,6 @@ Status assignInteger(std::string_view property, const WmiValue& value, Int& fiel
 
 }  // namespace
 
-Error wmiMissingProperty(std::string_view property) {
-    return Error("wmi: object has no property " + quote(property));
-}
-
 Status assignWmiValue(std::string_view property, const WmiValue& value, std::string& field) {
     field.clear();
     if (std::holds_alternative<std::monostate>(value)) {

@@ -48,9 +48,6 @@ Status assignWmiValue(std::string_view property, const WmiValue& value, std::int
 Status assignWmiValue(std::string_view property, const WmiValue& value, std::int32_t& field);
 Status assignWmiValue(std::string_view property, const WmiValue& value, std::int64_t& field);
 
-// The error for an object that lacks a property a row names.
-Error wmiMissingProperty(std::string_view property);
-
 // One field of a row type: the property name and the member it fills.
 template <class Row>
 struct WmiField {
@@ -73,8 +70,10 @@ std::vector<std::string> wmiPropertyNames() {
     return names;
 }
 
-// Fills `row` from `object`. Every field is set (missing and failed ones to their zero
-// value); the first problem is returned.
+// Fills `row` from `object`. Every field is set: a property the object lacks is absent
+// and leaves its zero value (the class may not have it on every Windows release); a
+// value that does not convert leaves the zero value too and is the problem returned
+// (the first one).
 template <class Row>
 Status fillWmiRow(const WmiObject& object, Row& row) {
     Status first;
@@ -85,7 +84,7 @@ Status fillWmiRow(const WmiObject& object, Row& row) {
                 auto it = object.find(f.name);
                 if (it == object.end()) {
                     field = {};
-                    return wmiMissingProperty(f.name);
+                    return {};
                 }
                 return assignWmiValue(f.name, it->second, field);
             },
@@ -98,7 +97,7 @@ Status fillWmiRow(const WmiObject& object, Row& row) {
 }
 
 // Replaces `rows` with one record per object, in order. Every record is filled even when
-// some property is missing or does not convert; the first problem is returned.
+// some property is absent or does not convert; the first conversion problem is returned.
 template <class Row>
 Status fillWmiRows(const std::vector<WmiObject>& objects, std::vector<Row>& rows) {
     rows.clear();

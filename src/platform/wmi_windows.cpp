@@ -1,30 +1,29 @@
 // WMI over COM: the multithreaded apartment (an apartment the thread already has is
 // accepted), the native locator, a connection to the local namespace, a forward-only
-// query, and each named property read from every object. Everything acquired is
-// released on every way out; one process-wide lock serialises the calls.
+// query, and each named property read from every object, within the query's time limit
+// (wmi_limits.h). Everything acquired is released on every way out. Calls on different
+// threads run side by side: a slow provider holds up only the query that asked it.
 
 #include <windows.h>
 // after windows.h
 #include <oleauto.h>
 #include <wbemidl.h>
 
+#include <chrono>
 #include <cstdio>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/windows_text.h"
 #include "platform/wmi.h"
+#include "platform/wmi_limits.h"
+#include "platform/wql_select.h"
 
 namespace kv::platform {
 
 namespace {
-
-std::mutex& wmiLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 // An owned COM interface pointer.
 template <class T>
@@ -188,8 +187,104 @@ Result<WmiValue> convertVariant(const VARIANT& v, CIMTYPE cimType) {
     }
 }
 
-Result<std::vector<WmiObject>> runLocked(std::string_view wql, std::string_view ns,
-                                         const std::vector<std::string>& properties) {
+// The properties of `className` among `wanted`, asked of the class definition.
+Result<std::vector<std::string>> classProperties(IWbemServices* services,
+                                                 const std::string& className,
+                                                 const std::vector<std::string>& wanted) {
+    Bstr name(className);
+    if (!name.valid()) {
+        return Error("wmi: out of memory");
+    }
+    ComRef<IWbemClassObject> definition;
+    HRESULT hr = services->GetObject(name.get(), WBEM_FLAG_RETURN_WBEM_COMPLETE, nullptr,
+                                     definition.put(), nullptr);
+    if (FAILED(hr)) {
+        return comError("GetObject " + className, hr);
+    }
+    std::vector<std::string> present;
+    for (const std::string& property : wanted) {
+        if (property == "*" ||
+            SUCCEEDED(definition->Get(toWide(property).c_str(), 0, nullptr, nullptr, nullptr))) {
+            present.push_back(property);
+        }
+    }
+    return present;
+}
+
+// Runs `wql` once and reads the named properties of every object, until `deadline`.
+Result<std::vector<WmiObject>> runOnce(IWbemServices* services, std::string_view wql,
+                                       const std::vector<std::string>& properties,
+                                       std::chrono::steady_clock::time_point deadline,
+                                       HRESULT& failedWith) {
+    failedWith = S_OK;
+    Bstr language("WQL");
+    Bstr query(wql);
+    if (!language.valid() || !query.valid()) {
+        return Error("wmi: out of memory");
+    }
+    ComRef<IEnumWbemClassObject> rows;
+    HRESULT hr = services->ExecQuery(language.get(), query.get(),
+                                     WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                                     nullptr, rows.put());
+    if (FAILED(hr)) {
+        failedWith = hr;
+        return comError("ExecQuery", hr);
+    }
+    std::vector<std::wstring> wideNames;
+    wideNames.reserve(properties.size());
+    for (const std::string& name : properties) {
+        wideNames.push_back(toWide(name));
+    }
+    std::vector<WmiObject> objects;
+    Status read = enumerateUntil(
+        deadline, kWmiQueryTimeLimit, [&](std::chrono::milliseconds wait) -> Result<WmiNext> {
+            ComRef<IWbemClassObject> object;
+            ULONG returned = 0;
+            const LONG waitMs = wait.count() > 0x7FFFFFFF ? 0x7FFFFFFF
+                                                          : static_cast<LONG>(wait.count());
+            HRESULT next = rows->Next(waitMs, 1, object.put(), &returned);
+            if (next == WBEM_S_TIMEDOUT) {
+                return WmiNext::TimedOut;
+            }
+            if (FAILED(next)) {
+                failedWith = next;
+                return comError("Next", next);
+            }
+            if (returned == 0) {
+                return WmiNext::End;
+            }
+            WmiObject values;
+            for (std::size_t i = 0; i < properties.size(); ++i) {
+                Variant value;
+                CIMTYPE cimType = 0;
+                HRESULT got = object->Get(wideNames[i].c_str(), 0, value.get(), &cimType, nullptr);
+                if (got == static_cast<HRESULT>(WBEM_E_NOT_FOUND)) {
+                    continue;  // absent: the row reads its placeholder
+                }
+                if (FAILED(got)) {
+                    return comError("Get " + properties[i], got);
+                }
+                Result<WmiValue> converted = convertVariant(*value, cimType);
+                if (!converted.ok()) {
+                    return Error::wrap("wmi: property \"" + properties[i] + "\": %w",
+                                       converted.error());
+                }
+                values.emplace(properties[i], std::move(*converted));
+            }
+            objects.push_back(std::move(values));
+            return WmiNext::Object;
+        });
+    if (!read) {
+        return read.error();
+    }
+    return objects;
+}
+
+}  // namespace
+
+Result<std::vector<WmiObject>> runWmiQuery(std::string_view wql, std::string_view ns,
+                                           const std::vector<std::string>& properties) {
+    const auto deadline = std::chrono::steady_clock::now() + kWmiQueryTimeLimit;
     ComApartment apartment;
     if (!apartment.usable()) {
         return comError("CoInitializeEx", apartment.result());
@@ -201,9 +296,7 @@ Result<std::vector<WmiObject>> runLocked(std::string_view wql, std::string_view 
         return comError("CoCreateInstance(WbemLocator)", hr);
     }
     Bstr nsText(ns.empty() ? std::string_view("ROOT\\CIMV2") : ns);
-    Bstr language("WQL");
-    Bstr query(wql);
-    if (!nsText.valid() || !language.valid() || !query.valid()) {
+    if (!nsText.valid()) {
         return Error("wmi: out of memory");
     }
     ComRef<IWbemServices> services;
@@ -218,58 +311,28 @@ Result<std::vector<WmiObject>> runLocked(std::string_view wql, std::string_view 
     if (FAILED(hr)) {
         return comError("CoSetProxyBlanket", hr);
     }
-    ComRef<IEnumWbemClassObject> rows;
-    hr = services->ExecQuery(language.get(), query.get(),
-                             WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
-                             rows.put());
-    if (FAILED(hr)) {
-        return comError("ExecQuery", hr);
+    HRESULT failedWith = S_OK;
+    Result<std::vector<WmiObject>> objects =
+        runOnce(services.get(), wql, properties, deadline, failedWith);
+    if (objects || failedWith != static_cast<HRESULT>(WBEM_E_INVALID_QUERY)) {
+        return objects;
     }
-    std::vector<std::wstring> wideNames;
-    wideNames.reserve(properties.size());
-    for (const std::string& name : properties) {
-        wideNames.push_back(toWide(name));
+    // A release whose class lacks a selected property refuses the whole query: asked
+    // again with the properties the class has, the others read as absent.
+    std::optional<WqlSelect> select = parseWqlSelect(wql);
+    if (!select) {
+        return objects;
     }
-    std::vector<WmiObject> objects;
-    for (;;) {
-        ComRef<IWbemClassObject> object;
-        ULONG returned = 0;
-        hr = rows->Next(WBEM_INFINITE, 1, object.put(), &returned);
-        if (FAILED(hr)) {
-            return comError("Next", hr);
-        }
-        if (returned == 0) {
-            break;
-        }
-        WmiObject values;
-        for (std::size_t i = 0; i < properties.size(); ++i) {
-            Variant value;
-            CIMTYPE cimType = 0;
-            hr = object->Get(wideNames[i].c_str(), 0, value.get(), &cimType, nullptr);
-            if (hr == static_cast<HRESULT>(WBEM_E_NOT_FOUND)) {
-                continue;  // absent: the row binding reports it
-            }
-            if (FAILED(hr)) {
-                return comError("Get " + properties[i], hr);
-            }
-            Result<WmiValue> converted = convertVariant(*value, cimType);
-            if (!converted.ok()) {
-                return Error::wrap("wmi: property \"" + properties[i] + "\": %w",
-                                   converted.error());
-            }
-            values.emplace(properties[i], std::move(*converted));
-        }
-        objects.push_back(std::move(values));
+    Result<std::vector<std::string>> present =
+        classProperties(services.get(), select->className, select->properties);
+    if (!present || present->size() == select->properties.size()) {
+        return objects;
     }
-    return objects;
-}
-
-}  // namespace
-
-Result<std::vector<WmiObject>> runWmiQuery(std::string_view wql, std::string_view ns,
-                                           const std::vector<std::string>& properties) {
-    std::lock_guard<std::mutex> guard(wmiLock());
-    return runLocked(wql, ns, properties);
+    std::optional<std::string> narrower = wqlSelecting(*select, *present);
+    if (!narrower) {
+        return objects;
+    }
+    return runOnce(services.get(), *narrower, properties, deadline, failedWith);
 }
 
 }  // namespace kv::platform

@@ -32,13 +32,17 @@ nlohmann::json memoryRecordFields(const MemoryInfo& memory) {
                            {"speed_mhz", m.SpeedMHz},
                            {"device_locator", m.DeviceLocator}});
     }
-    return {{"total_bytes", memory.TotalCapacityBytes},
-            {"total", FormatBytes(memory.TotalCapacityBytes)},
-            {"total_slots", memory.TotalSlots},
-            {"used_slots", memory.UsedSlots},
-            {"free_slots", memory.FreeSlots},
-            {"module_count", memory.Modules.size()},
-            {"modules", std::move(modules)}};
+    nlohmann::json fields = {{"total_bytes", memory.TotalCapacityBytes},
+                             {"total", FormatBytes(memory.TotalCapacityBytes)},
+                             {"total_slots", memory.TotalSlots},
+                             {"used_slots", memory.UsedSlots},
+                             {"free_slots", memory.FreeSlots},
+                             {"module_count", memory.Modules.size()},
+                             {"modules", std::move(modules)}};
+    if (!memory.ModulesUnavailable.empty()) {
+        fields["modules_unavailable"] = memory.ModulesUnavailable;
+    }
+    return fields;
 }
 
 nlohmann::json storageRecordFields(const StorageInfo& storage) {

@@ -3,7 +3,9 @@
 
 #include "sysinfo/memory.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/text.h"
@@ -81,6 +83,34 @@ std::string FormatBytes(std::uint64_t bytes) {
         return printed("%.0f KB", b / kKiB);
     }
     return std::to_string(bytes) + " B";
+}
+
+std::optional<std::uint64_t> memTotalBytes(std::string_view meminfo) {
+    for (std::string_view line : splitLines(meminfo)) {
+        if (!line.starts_with("MemTotal:")) {
+            continue;
+        }
+        std::string_view value = trimSpace(line.substr(9));
+        if (!value.ends_with("kB")) {
+            return std::nullopt;
+        }
+        value = trimSpace(value.substr(0, value.size() - 2));
+        std::uint64_t kib = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), kib);
+        if (ec != std::errc() || end != value.data() + value.size() || value.empty() ||
+            kib > UINT64_MAX / 1024) {
+            return std::nullopt;
+        }
+        return kib * 1024;
+    }
+    return std::nullopt;
+}
+
+MemoryInfo memoryInfoWithoutModules(std::uint64_t totalBytes, std::string reason) {
+    MemoryInfo info;
+    info.TotalCapacityBytes = totalBytes;
+    info.ModulesUnavailable = std::move(reason);
+    return info;
 }
 
 MemoryInfo memoryInfoFromRows(const std::vector<win32PhysicalMemory>& modules,

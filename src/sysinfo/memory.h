@@ -30,10 +30,16 @@ struct MemoryInfo {
     int UsedSlots = 0;
     int FreeSlots = 0;
     std::vector<MemoryModuleInfo> Modules;
+    // Why the modules and slots are not known (Linux without readable SMBIOS tables:
+    // a virtual machine without them, or not root); empty when they are. The total is
+    // then what the kernel reports as usable memory.
+    std::string ModulesUnavailable;
 };
 
-// The memory inventory of this machine: WMI on Windows, the SMBIOS tables on Linux
-// (readable by root only; otherwise an error).
+// The memory inventory of this machine: WMI on Windows, the SMBIOS tables on Linux. On
+// Linux without readable tables (not root, or a machine without them) the total comes
+// from /proc/meminfo, with ModulesUnavailable saying why there are no modules; an error
+// only when neither can be read.
 Result<MemoryInfo> GetMemoryInfo();
 
 // "DDR", "DDR2", "DDR2 FB-DIMM", "DDR3", "DDR4", "DDR5" for their SMBIOS memory type
@@ -62,6 +68,13 @@ struct win32PhysicalMemory {
 // when that source failed or had no row).
 MemoryInfo memoryInfoFromRows(const std::vector<win32PhysicalMemory>& modules,
                               std::optional<std::uint16_t> slots);
+
+// The "MemTotal:" line of /proc/meminfo in bytes; nothing when it is missing, not a
+// number of kB, or does not fit.
+std::optional<std::uint64_t> memTotalBytes(std::string_view meminfo);
+
+// The inventory when only the total is known: no modules, no slots, and the reason.
+MemoryInfo memoryInfoWithoutModules(std::uint64_t totalBytes, std::string reason);
 
 // The Windows inventory over a WMI source.
 Result<MemoryInfo> memoryInfoFromWmi(const WmiSource& wmi);

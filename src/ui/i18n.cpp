@@ -10,10 +10,10 @@ namespace {
 
 using TextMap = std::map<std::string, std::string, std::less<>>;
 
-// The catalog in catalog order. The last two rows were added later: the caption of the
-// builds whose device card shows an operating system other than Windows, and the copy
-// button's tooltip.
-constexpr std::array<CatalogEntry, 134> kCatalog = {{
+// The catalog in catalog order. The last three rows were added later: the caption of the
+// builds whose device card shows an operating system other than Windows, the copy
+// button's tooltip, and the memory card's note when only the total is known.
+constexpr std::array<CatalogEntry, 135> kCatalog = {{
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
     {"device_hostname_key", "Hostname:", "Počítač:"},
@@ -153,6 +153,11 @@ constexpr std::array<CatalogEntry, 134> kCatalog = {{
     {"status_poor", "Poor", "špatné"},
     {"device_os_key", "Operating system:", "Operační systém:"},
     {"copy_tooltip", "Copy", "Kopírovat"},
+    {"hwconfig_mem_modules_unavailable",
+     "Module and slot details need the SMBIOS tables, which this system does not let the "
+     "program read (not run as root, or a virtual machine without them).",
+     "Podrobnosti o modulech a slotech vyžadují tabulky SMBIOS, které program v tomto "
+     "systému nemůže číst (není spuštěn jako root, nebo je virtuální počítač nemá)."},
 }};
 
 struct Translations {

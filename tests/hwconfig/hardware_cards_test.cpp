@@ -174,6 +174,30 @@ TEST(MemoryCardTest, ModuleWithNothingKnownShowsTitleCapacityAndTypeOnly) {
                      "Typ: = Unknown"}));
 }
 
+TEST(MemoryCardTest, OnlyTheTotalKnownShowsTheNoteInEitherLanguage) {
+    const sysinfo::MemoryInfo mem =
+        sysinfo::memoryInfoWithoutModules(16709103616, "SMBIOS table read failed: x");
+    const struct {
+        const char* lang;
+        Lines lines;
+    } cases[] = {
+        {"en",
+         {"Total Capacity: = 15.6 GB", "--",
+          "## Module and slot details need the SMBIOS tables, which this system does not let "
+          "the program read (not run as root, or a virtual machine without them)."}},
+        {"cs",
+         {"Celková kapacita: = 15.6 GB", "--",
+          "## Podrobnosti o modulech a slotech vyžadují tabulky SMBIOS, které program v tomto "
+          "systému nemůže číst (není spuštěn jako root, nebo je virtuální počítač nemá)."}},
+    };
+    for (const auto& c : cases) {
+        const CardContent card = buildMemoryCard(mem, c.lang);
+        EXPECT_EQ(card.title, "15.6 GB");
+        EXPECT_EQ(card.subtitle, "") << "no \"0 / 0 slots\"";
+        EXPECT_EQ(cardLines(card), c.lines) << c.lang;
+    }
+}
+
 sysinfo::DiskInfo nvmeDisk() {
     sysinfo::DiskInfo d;
     d.Index = 0;

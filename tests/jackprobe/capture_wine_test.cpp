@@ -102,6 +102,8 @@ class PktmonCapture : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(work);
         fs::create_directories(temp);
+        // jackprobe.exe takes its packet monitor from the stand-ins.
+        standins.serve(kJackprobe);
         // What the packet monitor answers: "OK" to every command, a trace left by
         // "stop", the sample capture written by "etl2pcap", a text dump by "etl2txt".
         standins.out("pktmon", "OK\r\n");

@@ -54,6 +54,7 @@ std::string hostDefaultGateway() {
 class ReportUnderWine : public ::testing::Test {
   protected:
     void SetUp() override {
+        standins.serve(nativePath(KELVORA_CLI_EXE));
         standins.out("ping",
                      "\r\nPinging host with 32 bytes of data:\r\n"
                      "Reply from 10.20.0.1: bytes=32 time=6ms TTL=64\r\n"

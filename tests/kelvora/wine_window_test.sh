@@ -9,7 +9,8 @@
 #   - the two languages give different pictures (same machine, same layout: only the
 #     captions differ; the exact captions are checked by ui_window_test).
 # Tools that the program starts can be replaced through KELVORA_WINE_TOOLS, a folder of
-# stand-ins put first on Wine's search path.
+# stand-ins named in the file beside kelvora.exe that the program reads instead of the
+# system folder (removed again at the end).
 #
 # Usage: wine_window_test.sh <wine-run.sh> <kelvora.exe> <window_probe.exe> <screenshot folder>
 set -euo pipefail
@@ -20,9 +21,9 @@ shots=$4
 : "${KELVORA_DISPLAY:?run inside wine-display.sh}"
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; rm -f "$kelvora.tool-folder"' EXIT
 if [[ -n "${KELVORA_WINE_TOOLS:-}" ]]; then
-    export WINEPATH="Z:${KELVORA_WINE_TOOLS//\//\\}"
+    printf 'Z:%s\r\n' "${KELVORA_WINE_TOOLS//\//\\}" >"$kelvora.tool-folder"
 fi
 status=0
 failed() {

@@ -8,6 +8,32 @@
 namespace kv::netdiag {
 namespace {
 
+TEST(PowerShellSingleQuoted, DoublesEveryQuoteMarkPowerShellEndsAStringAt) {
+    struct Case {
+        const char* text;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"", "''"},
+        {"Ethernet 2", "'Ethernet 2'"},
+        {"Bob's", "'Bob''s'"},
+        // U+2018, U+2019, U+201A, U+201B: each one ends a single-quoted string too.
+        {"a\u2018b", "'a\u2018\u2018b'"},
+        {"a\u2019b", "'a\u2019\u2019b'"},
+        {"\u201A\u201B", "'\u201A\u201A\u201B\u201B'"},
+        // The way out without the doubling: close the string, run a command.
+        {"x\u2019; Remove-Item C:\\ #", "'x\u2019\u2019; Remove-Item C:\\ #'"},
+        // Neighbours of those marks stay single: U+2017, U+201C (a double quote mark).
+        {"\u2017\u201C", "'\u2017\u201C'"},
+        // A cut-off sequence at the end is left as it is.
+        {"a\xE2\x80", "'a\xE2\x80'"},
+        {"$env:x `n", "'$env:x `n'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(powerShellSingleQuoted(c.text), c.quoted) << c.text;
+    }
+}
+
 TEST(NetAdapterScript, DoublesSingleQuotesInTheName) {
     EXPECT_EQ(netAdapterScript("Ethernet"),
               "(Get-NetAdapter -Name 'Ethernet' -ErrorAction SilentlyContinue | Select-Object "

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "netdiag/network_platform.h"
 #include "netdiag/ping.h"
+#include "netdiag/ping_rules.h"
 #include "support/standin.h"
 
 namespace kv::netdiag {
@@ -23,7 +24,7 @@ TEST_F(StandInTools, IputilsPingCommandLineAndSummary) {
     EXPECT_TRUE(r.Success);
     EXPECT_EQ(r.AvgRTT.count(), 151);
     EXPECT_EQ(standins.commandLines(),
-              (Calls{{"ping", "-c", "3", "-W", "2", "dc01.corp.example.com"}}));
+              (Calls{{"ping", "-c", "3", "-W", "2", "--", "dc01.corp.example.com"}}));
 
     // iputils exits 1 when no reply came back.
     standins.exit("ping", 1);
@@ -32,6 +33,19 @@ TEST_F(StandInTools, IputilsPingCommandLineAndSummary) {
     EXPECT_FALSE(lost.Success);
     ASSERT_TRUE(lost.LastError.has_value());
     EXPECT_EQ(lost.LastError->text(), "exit status 1");
+}
+
+TEST_F(StandInTools, AHostThatIsAnOptionStartsNoPing) {
+    // An SRV answer naming "-x" as its controller: refused before ping starts.
+    standins.out("ping", test::readFixture("ping_linux_slow.txt"));
+    for (const char* host : {"-x", "-fs65000", "dc01 -c 999"}) {
+        PingResult r = PingOnce({"DC", host});
+        EXPECT_FALSE(r.Success) << host;
+        ASSERT_TRUE(r.LastError.has_value());
+        EXPECT_TRUE(r.LastError->has(kNotAHostName)) << r.LastError->text();
+        EXPECT_EQ(r.Target.Host, host);
+    }
+    EXPECT_TRUE(standins.calls().empty());
 }
 
 TEST_F(StandInTools, IwDevLink) {

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "netdiag/ping.h"
+#include "common/text.h"
 #include "netdiag/ping_rules.h"
 
 namespace kv::netdiag {
@@ -60,7 +61,50 @@ TEST(PingArguments, BothPlatforms) {
     EXPECT_EQ(windowsPingArguments("10.0.0.1"),
               (std::vector<std::string>{"-n", "3", "-w", "2000", "10.0.0.1"}));
     EXPECT_EQ(linuxPingArguments("dc01.corp"),
-              (std::vector<std::string>{"-c", "3", "-W", "2", "dc01.corp"}));
+              (std::vector<std::string>{"-c", "3", "-W", "2", "--", "dc01.corp"}));
+}
+
+TEST(PingHost, NamesAndAddressesPassAnythingElseIsRefused) {
+    const std::string label63(63, 'a');
+    const std::string long253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+    struct Case {
+        std::string host;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"dc01.corp.example.com", true},
+        {"DC01-b.Corp.example.com.", true},  // one final dot: the root
+        {"localhost", true},
+        {"10.0.0.1", true},
+        {"2001:db8::1", true},
+        {"8.8.8.8", true},
+        {label63 + ".example", true},
+        {long253, true},
+        // Options in disguise: a DNS answer or a configuration value starting with "-".
+        {"-x", false},
+        {"-fs65000", false},
+        {"dc01.-x", false},
+        {"/t", false},
+        {"", false},
+        {".", false},
+        {"a..b", false},
+        {".corp", false},
+        {"dc01 corp", false},
+        {"dc01\ncorp", false},
+        {"dc01_x.corp", false},
+        {"dc01.corp..", false},
+        {label63 + "a.example", false},
+        {long253 + "b", false},
+        {"d\xC3\xA9.example", false},  // not an IDN in its A-label form
+    };
+    for (const Case& c : cases) {
+        const Status s = checkPingHost(c.host);
+        EXPECT_EQ(s.ok(), c.allowed) << c.host;
+        if (!s.ok()) {
+            EXPECT_TRUE(s.error().has(kNotAHostName));
+            EXPECT_EQ(s.error().text(), "not a host name or IP address: " + quote(c.host));
+        }
+    }
 }
 
 TEST(PingResultFromRun, SuccessFailureAndMissingTime) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/tool.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
+#include "support/scoped_env.h"
 #include "support/standin.h"
 
 #ifdef _WIN32
@@ -153,6 +155,27 @@ TEST(RunProcess, HowTheChildStarts) {
     // A descriptor the caller left inheritable is still not passed on.
     EXPECT_EQ(call.descriptors, "0 1 2");
 #endif
+}
+
+TEST(RunProcess, TheLoggerSettingsStayWithThisProcess) {
+    Standins standins;
+    std::vector<std::unique_ptr<kv::testsupport::ScopedEnv>> set;
+    for (const char* name : {"LOG_LEVEL", "LOG_FORMAT", "LOG_OUTPUT", "LOG_FILE_PATH",
+                             "LOG_INCLUDE_STACKTRACE", "LOG_REDACT_KEYS", "LOG_OTHER"}) {
+        set.push_back(std::make_unique<kv::testsupport::ScopedEnv>(name, "x"));
+    }
+    ASSERT_TRUE(runProcess("standin", {}).ok());
+    ASSERT_TRUE(startDetached("standin", {}).ok());
+    // A variable that is not one of the six goes on as before.
+    const auto deadline = Clock::now() + kLongLimit;
+    while (standins.calls().size() < 2 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const std::vector<StandinCall> calls = standins.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const StandinCall& call : calls) {
+        EXPECT_EQ(call.logVariables, "LOG_OTHER");
+    }
 }
 
 TEST(RunProcess, WorkingDirectory) {

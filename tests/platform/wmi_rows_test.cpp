@@ -180,7 +180,7 @@ TEST(FillWmiRows, FillsByPropertyNameInOrder) {
     EXPECT_TRUE(rows[1].CapabilityDescriptions.empty());
 }
 
-TEST(FillWmiRows, MissingPropertyFillsEveryRecordAndFails) {
+TEST(FillWmiRows, APropertyTheObjectLacksIsAbsentNotAFailure) {
     std::vector<WmiObject> objects = {
         {{"Model", std::string("Disk A")},
          {"Size", std::string("1000")},
@@ -189,11 +189,15 @@ TEST(FillWmiRows, MissingPropertyFillsEveryRecordAndFails) {
          {"Size", std::string("2000")},
          {"Index", std::int64_t{1}}},
     };
-    std::vector<diskRow> rows;
+    // MediaLoaded and CapabilityDescriptions are not there (a class without them).
+    std::vector<diskRow> rows(1);
+    rows[0].MediaLoaded = true;
     Status s = fillWmiRows(objects, rows);
-    ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().text(), "wmi: object has no property \"MediaLoaded\"");
+    ASSERT_TRUE(s.ok()) << s.error().text();
     ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].MediaLoaded);
+    EXPECT_TRUE(rows[0].CapabilityDescriptions.empty());
+    EXPECT_EQ(rows[0].Model, "Disk A");
     EXPECT_EQ(rows[1].Model, "Disk B");
     EXPECT_EQ(rows[1].Size, 2000u);
     EXPECT_EQ(rows[1].Index, 1u);

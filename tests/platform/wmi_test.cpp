@@ -69,15 +69,30 @@ TEST(QueryWMI, ComputerSystemBiosAndDisks) {
     }
 }
 
-TEST(QueryWMI, PropertyLeftOutOfTheSelectionIsMissing) {
-    // The objects of a projection hold only the selected properties: Model is missing,
-    // the records are still filled, and the call fails.
+TEST(QueryWMI, APropertyTheObjectLacksReadsAsAbsent) {
+    // The objects of a projection hold only the selected properties: Model is absent
+    // and keeps its placeholder, as a property the class lacks would.
     std::vector<win32ComputerSystem> systems;
     Status s = queryWMI("SELECT Manufacturer FROM Win32_ComputerSystem", systems);
-    ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().text(), "wmi: object has no property \"Model\"");
+    ASSERT_TRUE(s.ok()) << s.error().text();
     ASSERT_EQ(systems.size(), 1u);
     EXPECT_FALSE(systems[0].Manufacturer.empty());
+    EXPECT_EQ(systems[0].Model, "");
+
+    // A property the class does not have at all, named in the query.
+    struct processorRow {
+        std::string Name;
+        std::uint32_t NoSuchCount = 7;
+        static std::vector<WmiField<processorRow>> wmiFields() {
+            return {{"Name", &processorRow::Name}, {"NoSuchCount", &processorRow::NoSuchCount}};
+        }
+    };
+    std::vector<processorRow> processors;
+    s = queryWMI("SELECT Name, NoSuchCount FROM Win32_Processor", processors);
+    ASSERT_TRUE(s.ok()) << s.error().text();
+    ASSERT_FALSE(processors.empty());
+    EXPECT_FALSE(processors[0].Name.empty());
+    EXPECT_EQ(processors[0].NoSuchCount, 0u);
 }
 
 TEST(QueryWMI, BadQueryAndNamespaceFail) {
@@ -88,7 +103,7 @@ TEST(QueryWMI, BadQueryAndNamespaceFail) {
         queryWMI("SELECT SerialNumber FROM Win32_BIOS", bios, "ROOT\\NoSuchNamespace").ok());
 }
 
-TEST(QueryWMI, ConcurrentCallsAreSerialisedAndSucceed) {
+TEST(QueryWMI, ConcurrentCallsSucceed) {
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);
     for (int t = 0; t < 4; ++t) {

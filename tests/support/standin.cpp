@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "support/build_paths.h"
 #include "support/files.h"
 
@@ -48,7 +52,34 @@ std::vector<std::string> StandinCall::commandLine() const {
 
 Standins::Standins()
     : path_("PATH", pathWithFolderFirst(nativePath(KV_STANDIN_TOOLS_DIR))),
-      dir_("KV_STANDIN_DIR", scratch_.str()) {}
+      dir_("KV_STANDIN_DIR", scratch_.str()) {
+#ifdef _WIN32
+    wchar_t self[32768] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, self, 32768);
+    if (n > 0 && n < 32768) {
+        serve(utf8(fs::path(std::wstring(self, n))));
+    }
+#endif
+}
+
+Standins::~Standins() {
+    std::error_code ec;
+    for (const fs::path& file : toolFolderFiles_) {
+        fs::remove(file, ec);
+    }
+}
+
+Standins& Standins::serve(const std::string& programPath) {
+#ifdef _WIN32
+    fs::path file = fromUtf8(programPath);
+    file += ".tool-folder";
+    writeFile(file, nativePath(KV_STANDIN_TOOLS_DIR) + "\n");
+    toolFolderFiles_.push_back(file);
+#else
+    (void)programPath;
+#endif
+    return *this;
+}
 
 Standins& Standins::out(std::string_view key, std::string_view bytes) {
     scratch_.write(answerFile(key, "out"), bytes);
@@ -135,6 +166,8 @@ std::vector<StandinCall> parseStandinCalls(std::string_view log) {
             call.window = value;
         } else if (name == "fds") {
             call.descriptors = value;
+        } else if (name == "logvars") {
+            call.logVariables = value;
         }
     }
     return calls;

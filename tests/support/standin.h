@@ -1,9 +1,12 @@
 #pragma once
 // The stand-in tools of one test (standin_tool.cpp): their folder first on the search
-// path, a scratch folder for their answers and their record of calls, and reading that
-// record back. Everything is put back when the object goes.
+// path (Linux) or named by the file beside the test program that the process runner
+// reads instead of the system folder (Windows, platform/tool_folder_windows.h), a scratch
+// folder for their answers and their record of calls, and reading that record back.
+// Everything is put back when the object goes.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@ struct StandinCall {
     std::string standardInput;
     std::string window;       // Windows: "hidden" for SW_HIDE, "default", "show N"
     std::string descriptors;  // Linux: the open descriptors, "0 1 2"
+    std::string logVariables;  // names of its LOG_* variables, "LOG_LEVEL LOG_OTHER"
 
     // The name followed by the arguments.
     std::vector<std::string> commandLine() const;
@@ -30,6 +34,13 @@ struct StandinCall {
 class Standins {
   public:
     Standins();
+    ~Standins();
+    Standins(const Standins&) = delete;
+    Standins& operator=(const Standins&) = delete;
+
+    // Windows: the program at `programPath` (one the test starts) takes its tools from the
+    // stand-ins too, until this object goes. Elsewhere the search path already does it.
+    Standins& serve(const std::string& programPath);
 
     // The answers of `key`: a tool's name, or the name followed by leading arguments
     // ("pktmon filter add"); the longest key that matches a call answers it.
@@ -57,6 +68,7 @@ class Standins {
     ScratchDir scratch_{"standin"};
     ScopedEnv path_;
     ScopedEnv dir_;
+    std::vector<std::filesystem::path> toolFolderFiles_;
 };
 
 // The records of a calls.log, in order. Parsing stops at the first damaged record.

@@ -6,8 +6,9 @@
 // - it appends a record of its start to calls.log: its name (without folder and
 //   extension, lower case), its arguments, its working directory, what it read from
 //   standard input until its end, how its window was asked to show (Windows) and its
-//   open descriptors (Linux). Each field is written as "<field> <length>:<bytes>\n", the
-//   record ends with "end\n".
+//   open descriptors (Linux) and the names of its environment variables that start with
+//   "LOG_" (in the environment's order, blank-separated). Each field is written as
+//   "<field> <length>:<bytes>\n", the record ends with "end\n".
 // - it answers from the folder answers/<key>, where the key is its name followed by its
 //   leading arguments, separated by blanks; the longest key that has a folder wins
 //   ("pktmon filter add" before "pktmon"). In that folder, every file is optional:
@@ -19,6 +20,7 @@
 //   the stand-in and sends it Ctrl-C, as a technician at that console would.
 
 #include <algorithm>
+#include <cwchar>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace {
@@ -89,6 +93,22 @@ std::string windowState() {
 
 std::string openDescriptors() {
     return {};
+}
+
+std::string logVariables() {
+    std::string names;
+    wchar_t* block = ::GetEnvironmentStringsW();
+    if (block == nullptr) {
+        return names;
+    }
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        const std::string text = narrow(entry);
+        if (text.rfind("LOG_", 0) == 0) {
+            names += (names.empty() ? "" : " ") + text.substr(0, text.find('='));
+        }
+    }
+    ::FreeEnvironmentStringsW(block);
+    return names;
 }
 
 DWORD parentProcessId() {
@@ -164,6 +184,17 @@ std::string environment(const char* name) {
 
 std::string windowState() {
     return {};
+}
+
+std::string logVariables() {
+    std::string names;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        const std::string text = *e;
+        if (text.rfind("LOG_", 0) == 0) {
+            names += (names.empty() ? "" : " ") + text.substr(0, text.find('='));
+        }
+    }
+    return names;
 }
 
 std::string openDescriptors() {
@@ -298,6 +329,7 @@ int main(int argc, char** argv) {
     field(record, "stdin", readAll(stdin));
     field(record, "window", windowState());
     field(record, "fds", openDescriptors());
+    field(record, "logvars", logVariables());
     record += "end\n";
     appendToFile(dir / "calls.log", record);
 

@@ -228,17 +228,20 @@ TEST(CpuInfoFromWmi, FailuresGiveAZeroRecordAndTheError) {
     ASSERT_FALSE(info.ok());
     EXPECT_EQ(info.error().text(), "no processor found via WMI");
 
-    // A property the object lacks fails the query, as the WMI facility reports it.
+    EXPECT_EQ(calls, 0);  // no counter sampling for a failed inventory
+
+    // A property the class lacks (Windows before 10, Wine: NumberOfEnabledCore) is
+    // absent, not a failed query: its field keeps the placeholder, the rest is read.
     FakeWmi missing;
-    WmiObject row = processorRow("cpu", 2, 2, 2000, false);
+    WmiObject row = processorRow("cpu", 2, 4, 2000, false);
     row.erase("NumberOfEnabledCore");
     missing.answer("FROM Win32_Processor", {row});
     info = cpuInfoFromWmi(missing.source(), percent, hybridCores);
-    ASSERT_FALSE(info.ok());
-    EXPECT_EQ(info.error().text(),
-              "WMI Win32_Processor query failed: wmi: object has no property "
-              "\"NumberOfEnabledCore\"");
-    EXPECT_EQ(calls, 0);  // no counter sampling for a failed inventory
+    ASSERT_TRUE(info.ok()) << info.error().text();
+    EXPECT_EQ(info->NumberOfEnabledCores, 0u);
+    EXPECT_EQ(info->NumberOfCores, 2u);
+    EXPECT_EQ(info->NumberOfLogicalProcessors, 4u);
+    EXPECT_EQ(info->MaxClockSpeedMHz, 2000u);
 
     // A NULL property is a zero value, not an error.
     FakeWmi nulls;

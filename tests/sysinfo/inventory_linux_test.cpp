@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "platform/process.h"
+#include "support/files.h"
 #include "support/standin.h"
 #include "sysinfo/cpu.h"
 #include "sysinfo/memory.h"
@@ -145,17 +146,22 @@ TEST(LinuxInventory, DisksAgreeWithLsblk) {
     }
 }
 
-TEST(LinuxInventory, MemoryFromTheSmbiosTablesOrTheirError) {
+TEST(LinuxInventory, MemoryFromTheSmbiosTablesOrTheKernelsTotal) {
     Result<MemoryInfo> memory = GetMemoryInfo();
+    ASSERT_TRUE(memory.ok()) << memory.error().text();
     bool readable = ::access("/sys/firmware/dmi/tables/DMI", R_OK) == 0;
     if (!readable) {
-        ASSERT_FALSE(memory.ok());
-        EXPECT_TRUE(memory.error().text().starts_with(
+        // Not root, or no tables: the total the kernel reports, and why modules are missing.
+        EXPECT_TRUE(memory->ModulesUnavailable.starts_with(
             "SMBIOS table read failed: /sys/firmware/dmi/tables/DMI: "))
-            << memory.error().text();
+            << memory->ModulesUnavailable;
+        EXPECT_EQ(memory->TotalCapacityBytes,
+                  memTotalBytes(kv::testsupport::readFile("/proc/meminfo")));
+        EXPECT_GT(memory->TotalCapacityBytes, 0u);
+        EXPECT_TRUE(memory->Modules.empty());
         return;
     }
-    ASSERT_TRUE(memory.ok()) << memory.error().text();
+    EXPECT_TRUE(memory->ModulesUnavailable.empty());
     EXPECT_EQ(memory->UsedSlots, static_cast<int>(memory->Modules.size()));
     EXPECT_GE(memory->TotalSlots, 0);
 }

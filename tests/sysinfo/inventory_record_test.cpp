@@ -37,6 +37,12 @@ TEST(InventoryRecord, MemoryAndStorageFields) {
                     {"capacity_bytes": 8589934592, "capacity": "8 GB", "type": "Unknown",
                      "speed_mhz": 0, "device_locator": "DIMM B"}]})"));
 
+    // Only the total known: the reason goes with it.
+    const MemoryInfo total = memoryInfoWithoutModules(2147483648, "SMBIOS table read failed: x");
+    EXPECT_EQ(memoryRecordFields(total), nlohmann::json::parse(R"({"total_bytes": 2147483648,
+        "total": "2 GB", "total_slots": 0, "used_slots": 0, "free_slots": 0, "module_count": 0,
+        "modules": [], "modules_unavailable": "SMBIOS table read failed: x"})"));
+
     StorageInfo storage;
     DiskInfo disk;
     disk.Index = 1;

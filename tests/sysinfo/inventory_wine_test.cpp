@@ -1,13 +1,24 @@
 // The Windows inventories against the real WMI service, PDH and processor topology
-// (Wine's here). Wine's Win32_Processor, Win32_PhysicalMemory and Win32_DiskDrive lack
-// some properties that Windows has; the inventories then report the documented error,
-// and the same rules over the real rows with those properties read as NULL show what
-// the service delivered.
+// (Wine's here), end to end: Wine's Win32_Processor, Win32_PhysicalMemory and
+// Win32_DiskDrive lack some properties that Windows has (NumberOfEnabledCore,
+// SMBIOSMemoryType, SCSIBus); those read as absent and the inventories succeed. What they
+// report is held against the machine under Wine: the processor's cores and threads
+// against the Linux host's /proc/cpuinfo, the disk count against the fixed drives Wine
+// gives this process.
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
 
+#include "common/text.h"
 #include "sysinfo/cpu.h"
 #include "sysinfo/cpu_windows.h"
 #include "sysinfo/memory.h"
@@ -16,37 +27,81 @@
 namespace kv::sysinfo {
 namespace {
 
-// The machine's WMI with the properties an object lacks added as NULL.
-WmiSource lenientWmi() {
-    return
-        [](std::string_view wql, std::string_view ns,
-           const std::vector<std::string>& properties) -> Result<std::vector<platform::WmiObject>> {
-            Result<std::vector<platform::WmiObject>> rows =
-                platform::runWmiQuery(wql, ns, properties);
-            if (rows.ok()) {
-                for (platform::WmiObject& row : *rows) {
-                    for (const std::string& p : properties) {
-                        row.try_emplace(p, platform::WmiValue());
-                    }
-                }
-            }
-            return rows;
-        };
+// Cores and threads per processor package, as the host's /proc/cpuinfo counts them
+// (through Wine's drive Z:, the host's root).
+struct HostCpu {
+    unsigned cores = 0;
+    unsigned threads = 0;
+};
+
+HostCpu hostCpu() {
+    std::ifstream in("Z:\\proc\\cpuinfo");
+    std::string line;
+    std::set<std::string> packages;
+    std::set<std::pair<std::string, std::string>> cores;
+    unsigned threads = 0;
+    std::string package = "0";
+    auto value = [](const std::string& l) {
+        const std::size_t colon = l.find(':');
+        return colon == std::string::npos ? std::string()
+                                          : std::string(trimSpace(l.substr(colon + 1)));
+    };
+    std::map<std::string, std::string> fields;
+    auto finish = [&] {
+        if (fields.count("processor") == 0) {
+            return;
+        }
+        const std::string pkg = fields.count("physical id") ? fields["physical id"] : "0";
+        const std::string core =
+            fields.count("core id") ? fields["core id"] : fields["processor"];
+        packages.insert(pkg);
+        cores.emplace(pkg, core);
+        ++threads;
+        fields.clear();
+    };
+    while (std::getline(in, line)) {
+        if (trimSpace(line).empty()) {
+            finish();
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            fields[std::string(trimSpace(line.substr(0, colon)))] = value(line);
+        }
+    }
+    finish();
+    HostCpu host;
+    if (!packages.empty()) {
+        host.cores = static_cast<unsigned>(cores.size() / packages.size());
+        host.threads = static_cast<unsigned>(threads / packages.size());
+    }
+    return host;
 }
 
-bool missingProperty(const Error& e, std::string_view prefix) {
-    return e.text().starts_with(std::string(prefix) + "wmi: object has no property");
+// The fixed drives of this process (Wine: C: and the host's root on Z:, each a disk).
+unsigned fixedDrives() {
+    unsigned count = 0;
+    const DWORD mask = ::GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if ((mask & (1u << i)) == 0) {
+            continue;
+        }
+        const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+        if (::GetDriveTypeW(root) == DRIVE_FIXED) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 TEST(WindowsInventory, Processor) {
     Result<CPUInfo> cpu = GetCPUInfo();
-    if (!cpu.ok()) {
-        EXPECT_TRUE(missingProperty(cpu.error(), "WMI Win32_Processor query failed: "))
-            << cpu.error().text();
-        cpu = cpuInfoFromWmi(lenientWmi(), getProcessorPerformancePercent,
-                             getPerformanceEfficiencyCoreCounts);
-    }
     ASSERT_TRUE(cpu.ok()) << cpu.error().text();
+    const HostCpu host = hostCpu();
+    ASSERT_GT(host.threads, 0u) << "the host's /proc/cpuinfo lists no processor";
+    EXPECT_EQ(cpu->NumberOfCores, host.cores);
+    EXPECT_EQ(cpu->NumberOfLogicalProcessors, host.threads);
+    EXPECT_EQ(cpu->Multithreading, host.cores < host.threads);
     EXPECT_FALSE(cpu->Name.empty());
     EXPECT_FALSE(cpu->Manufacturer.empty());
     EXPECT_GE(cpu->NumberOfCores, 1u);
@@ -67,11 +122,6 @@ TEST(WindowsInventory, Processor) {
 
 TEST(WindowsInventory, Memory) {
     Result<MemoryInfo> memory = GetMemoryInfo();
-    if (!memory.ok()) {
-        EXPECT_TRUE(missingProperty(memory.error(), "WMI Win32_PhysicalMemory query failed: "))
-            << memory.error().text();
-        memory = memoryInfoFromWmi(lenientWmi());
-    }
     ASSERT_TRUE(memory.ok()) << memory.error().text();
     ASSERT_FALSE(memory->Modules.empty());
     EXPECT_GT(memory->TotalCapacityBytes, 0u);
@@ -83,13 +133,9 @@ TEST(WindowsInventory, Memory) {
 
 TEST(WindowsInventory, Storage) {
     Result<StorageInfo> storage = GetStorageInfo();
-    if (!storage.ok()) {
-        EXPECT_TRUE(missingProperty(storage.error(), "Win32_DiskDrive: "))
-            << storage.error().text();
-        storage = storageInfoFromWmi(lenientWmi());
-    }
     ASSERT_TRUE(storage.ok()) << storage.error().text();
     ASSERT_FALSE(storage->Disks.empty());
+    EXPECT_EQ(storage->Disks.size(), fixedDrives());
     bool anyVolume = false;
     for (const DiskInfo& d : storage->Disks) {
         EXPECT_GT(d.CapacityBytes, 0u) << d.DiskManagerName;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "sysinfo/fake_wmi.h"
@@ -152,6 +153,35 @@ TEST(MemoryInfoFromWmi, ErrorsAndNulls) {
     EXPECT_EQ(info->Modules[0].MemoryType, "Unknown");
     EXPECT_EQ(info->Modules[0].SpeedMHz, 0u);
     EXPECT_EQ(info->TotalSlots, 0);
+}
+
+TEST(MemTotal, TheKernelsTotalInBytes) {
+    struct Case {
+        const char* meminfo;
+        std::optional<std::uint64_t> bytes;
+    };
+    const Case cases[] = {
+        {"MemTotal:       16318480 kB\nMemFree:         1208040 kB\n", 16318480ull * 1024},
+        {"MemFree: 1 kB\nMemTotal: 2048 kB\n", 2097152},
+        {"MemTotal:\t0 kB", 0},
+        {"MemTotal:       16318480\n", std::nullopt},  // no unit
+        {"MemTotal:       16318480 MB\n", std::nullopt},
+        {"MemTotal:       -5 kB\n", std::nullopt},
+        {"MemTotal:       12x kB\n", std::nullopt},
+        {"MemTotal:        kB\n", std::nullopt},
+        {"MemTotal: 18014398509481984 kB\n", std::nullopt},  // times 1024 does not fit
+        {"MemTotal: 18014398509481983 kB\n", 18014398509481983ull * 1024},
+        {"MemFree: 1 kB\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(memTotalBytes(c.meminfo), c.bytes) << c.meminfo;
+    }
+    const MemoryInfo only = memoryInfoWithoutModules(2097152, "SMBIOS table read failed: x");
+    EXPECT_EQ(only.TotalCapacityBytes, 2097152u);
+    EXPECT_TRUE(only.Modules.empty());
+    EXPECT_EQ(only.TotalSlots, 0);
+    EXPECT_EQ(only.ModulesUnavailable, "SMBIOS table read failed: x");
 }
 
 }  // namespace

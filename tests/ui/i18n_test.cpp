@@ -72,7 +72,7 @@ TEST(TrTest, Fallbacks) {
 
 TEST(CatalogTest, OrderAndPositions) {
     const auto entries = catalogEntries();
-    ASSERT_EQ(entries.size(), 134u);
+    ASSERT_EQ(entries.size(), 135u);
     struct Pos {
         std::size_t index;  // zero-based
         std::string key;
@@ -81,6 +81,7 @@ TEST(CatalogTest, OrderAndPositions) {
         {0, "app_title"},        {1, "device_title"},       {39, "diag_dns_servers_prefix"},
         {42, "hwconfig_button"}, {101, "netconfig_button"}, {125, "netconfig_none"},
         {131, "status_poor"},    {132, "device_os_key"},    {133, "copy_tooltip"},
+        {134, "hwconfig_mem_modules_unavailable"},
     };
     for (const Pos& p : positions) {
         EXPECT_EQ(entries[p.index].key, p.key) << "position " << p.index;
