@@ -7,9 +7,8 @@ namespace kv::platform {
 namespace {
 
 constexpr std::array<std::string_view, 6> kLoggerSettings = {
-    "LOG_LEVEL",     "LOG_FORMAT",
-    "LOG_OUTPUT",    "LOG_FILE_PATH",
-    "LOG_INCLUDE_STACKTRACE", "LOG_REDACT_KEYS"};
+    "LOG_LEVEL",      "LOG_FORMAT", "LOG_OUTPUT", "LOG_FILE_PATH", "LOG_INCLUDE_STACKTRACE",
+    "LOG_REDACT_KEYS"};
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

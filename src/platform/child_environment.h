@@ -16,7 +16,6 @@ namespace kv::platform {
 bool isLoggerSetting(std::string_view entry, bool ignoreCase);
 
 // `entries` ("NAME=value", in order) without the logger's settings.
-std::vector<std::string> childEnvironment(const std::vector<std::string>& entries,
-                                          bool ignoreCase);
+std::vector<std::string> childEnvironment(const std::vector<std::string>& entries, bool ignoreCase);
 
 }  // namespace kv::platform

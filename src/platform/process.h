@@ -3,7 +3,9 @@
 // on Windows (tool_folder_windows.h), on the search path elsewhere; the arguments are
 // passed as a list (never through a shell), standard output is captured in memory and
 // the caller waits, for as long as the call's time limit allows. On Windows the child
-// gets no window. Callers that run a tool for its answer use runTool (tool.h).
+// gets no window. The child's environment is this process's without the logger's LOG_*
+// settings (child_environment.h). Callers that run a tool for its answer use runTool
+// (tool.h).
 
 #include <chrono>
 #include <string>

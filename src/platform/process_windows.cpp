@@ -1,10 +1,11 @@
 // Process runner on Windows: a program named without a folder is a system tool, taken
-// from the system folder (tool_folder_windows.h). CreateProcessW with a hidden window and CREATE_NO_WINDOW,
-// standard input from NUL, pipes for the output, and only the child's own handles
-// inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST). Each pipe is read on a thread of its
-// own, so that a child filling either pipe never blocks the other, while this thread
-// watches the time limit. The child starts suspended inside a job object, so that a
-// child that passes its limit is ended together with every process it started.
+// from the system folder (tool_folder_windows.h). CreateProcessW with a hidden window
+// and CREATE_NO_WINDOW, standard input from NUL, pipes for the output, and only the
+// child's own handles inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST). Each pipe is read
+// on a thread of its own, so that a child filling either pipe never blocks the other,
+// while this thread watches the time limit. The child starts suspended inside a job
+// object, so that a child that passes its limit is ended together with every process it
+// started.
 
 #include <windows.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Running a system tool for its answer, the one way both programs do it: found in the
-// system folder on Windows and on the search path elsewhere (process.h), no window, output in memory, a time limit per call. A tool that cannot
-// be started, exits with a non-zero status or passes its time limit has failed.
+// system folder on Windows and on the search path elsewhere (process.h), no window,
+// output in memory, a time limit per call. A tool that cannot be started, exits with a
+// non-zero status or passes its time limit has failed.
 
 #include <optional>
 #include <string>

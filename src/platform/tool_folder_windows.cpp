@@ -17,7 +17,8 @@ constexpr DWORD kMaxOverrideBytes = 32767 * 3;
 std::wstring modulePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD got = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD got =
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (got == 0) {
             return {};
         }

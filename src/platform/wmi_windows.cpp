@@ -224,8 +224,8 @@ Result<std::vector<WmiObject>> runOnce(IWbemServices* services, std::string_view
     }
     ComRef<IEnumWbemClassObject> rows;
     HRESULT hr = services->ExecQuery(language.get(), query.get(),
-                                     WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
-                                     nullptr, rows.put());
+                                     WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
+                                     rows.put());
     if (FAILED(hr)) {
         failedWith = hr;
         return comError("ExecQuery", hr);
@@ -240,8 +240,8 @@ Result<std::vector<WmiObject>> runOnce(IWbemServices* services, std::string_view
         deadline, kWmiQueryTimeLimit, [&](std::chrono::milliseconds wait) -> Result<WmiNext> {
             ComRef<IWbemClassObject> object;
             ULONG returned = 0;
-            const LONG waitMs = wait.count() > 0x7FFFFFFF ? 0x7FFFFFFF
-                                                          : static_cast<LONG>(wait.count());
+            const LONG waitMs =
+                wait.count() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<LONG>(wait.count());
             HRESULT next = rows->Next(waitMs, 1, object.put(), &returned);
             if (next == WBEM_S_TIMEDOUT) {
                 return WmiNext::TimedOut;

@@ -6,8 +6,8 @@
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/device_rows.h"
-#include "ui/os_caption.h"
 #include "ui/i18n.h"
+#include "ui/os_caption.h"
 
 namespace kv::ui {
 

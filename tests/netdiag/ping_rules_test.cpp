@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "fixture.h"
 #include "netdiag/ping.h"
-#include "common/text.h"
 #include "netdiag/ping_rules.h"
 
 namespace kv::netdiag {
@@ -66,7 +66,8 @@ TEST(PingArguments, BothPlatforms) {
 
 TEST(PingHost, NamesAndAddressesPassAnythingElseIsRefused) {
     const std::string label63(63, 'a');
-    const std::string long253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+    const std::string long253 =
+        label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
     struct Case {
         std::string host;
         bool allowed;

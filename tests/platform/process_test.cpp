@@ -13,8 +13,8 @@
 #include "platform/process.h"
 #include "platform/tool.h"
 #include "support/files.h"
-#include "support/scratch_dir.h"
 #include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 #include "support/standin.h"
 
 #ifdef _WIN32
@@ -158,6 +158,8 @@ TEST(RunProcess, HowTheChildStarts) {
 }
 
 TEST(RunProcess, TheLoggerSettingsStayWithThisProcess) {
+    // The six settings the desktop program sets for its logger, and one more LOG_ name
+    // that is not one of them and goes on as before.
     Standins standins;
     std::vector<std::unique_ptr<kv::testsupport::ScopedEnv>> set;
     for (const char* name : {"LOG_LEVEL", "LOG_FORMAT", "LOG_OUTPUT", "LOG_FILE_PATH",
@@ -166,7 +168,6 @@ TEST(RunProcess, TheLoggerSettingsStayWithThisProcess) {
     }
     ASSERT_TRUE(runProcess("standin", {}).ok());
     ASSERT_TRUE(startDetached("standin", {}).ok());
-    // A variable that is not one of the six goes on as before.
     const auto deadline = Clock::now() + kLongLimit;
     while (standins.calls().size() < 2 && Clock::now() < deadline) {
         std::this_thread::sleep_for(50ms);

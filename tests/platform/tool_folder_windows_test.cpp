@@ -49,9 +49,8 @@ TEST(SystemTools, AStandInEarlierOnTheSearchPathIsNotRun) {
     const std::vector<std::vector<std::string>> present = {
         {"ipconfig", "/?"}, {"ping", "/?"}, {"powershell", "-NoProfile", "-Command", "exit"}};
     for (const std::vector<std::string>& call : present) {
-        Result<ProcessOutput> r =
-            runProcess(call.front(), std::vector<std::string>(call.begin() + 1, call.end()),
-                       options);
+        Result<ProcessOutput> r = runProcess(
+            call.front(), std::vector<std::string>(call.begin() + 1, call.end()), options);
         EXPECT_TRUE(r.ok()) << call.front() << ": " << r.error().text();
     }
     // Tools Wine lacks: a start failure naming the system folder, not the stand-in.
@@ -86,8 +85,7 @@ TEST(SystemTools, WhereEachToolIsLookedFor) {
 TEST(SystemTools, TheFileBesideTheProgramNamesTheStandIns) {
     {
         kv::testsupport::Standins standins;
-        EXPECT_EQ(lower(toolFolderOverride()),
-                  lower(kv::toWide(nativePath(KV_STANDIN_TOOLS_DIR))));
+        EXPECT_EQ(lower(toolFolderOverride()), lower(kv::toWide(nativePath(KV_STANDIN_TOOLS_DIR))));
         standins.exit("nltest", 3);
         Result<ProcessOutput> r = runProcess("nltest", {"/dsgetdc:x"});
         ASSERT_TRUE(r.ok()) << r.error().text();

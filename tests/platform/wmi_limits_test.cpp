@@ -87,12 +87,11 @@ TEST(WqlSelect, TheQueryAskedAgainWithoutTheMissingProperties) {
     EXPECT_EQ(lower->properties, std::vector<std::string>{"Name"});
     EXPECT_EQ(lower->className, "Win32_Processor");
     EXPECT_EQ(lower->rest, "");
-    EXPECT_EQ(parseWqlSelect("SELECT * FROM MSFT_Disk")->properties,
-              std::vector<std::string>{"*"});
+    EXPECT_EQ(parseWqlSelect("SELECT * FROM MSFT_Disk")->properties, std::vector<std::string>{"*"});
 
-    for (const char* bad : {"SELEKT Name FROM X", "SELECT Name", "SELECT FROM X",
-                            "SELECT Name, FROM X", "SELECT Na-me FROM X", "SELECT Name FROM",
-                            "SELECT Name FROMX", ""}) {
+    for (const char* bad :
+         {"SELEKT Name FROM X", "SELECT Name", "SELECT FROM X", "SELECT Name, FROM X",
+          "SELECT Na-me FROM X", "SELECT Name FROM", "SELECT Name FROMX", ""}) {
         EXPECT_FALSE(parseWqlSelect(bad).has_value()) << bad;
     }
 }

@@ -23,8 +23,8 @@ struct StandinCall {
     std::vector<std::string> args;
     std::string workingDirectory;
     std::string standardInput;
-    std::string window;       // Windows: "hidden" for SW_HIDE, "default", "show N"
-    std::string descriptors;  // Linux: the open descriptors, "0 1 2"
+    std::string window;        // Windows: "hidden" for SW_HIDE, "default", "show N"
+    std::string descriptors;   // Linux: the open descriptors, "0 1 2"
     std::string logVariables;  // names of its LOG_* variables, "LOG_LEVEL LOG_OTHER"
 
     // The name followed by the arguments.

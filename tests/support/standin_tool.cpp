@@ -20,10 +20,10 @@
 //   the stand-in and sends it Ctrl-C, as a technician at that console would.
 
 #include <algorithm>
-#include <cwchar>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

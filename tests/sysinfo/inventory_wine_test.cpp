@@ -52,8 +52,7 @@ HostCpu hostCpu() {
             return;
         }
         const std::string pkg = fields.count("physical id") ? fields["physical id"] : "0";
-        const std::string core =
-            fields.count("core id") ? fields["core id"] : fields["processor"];
+        const std::string core = fields.count("core id") ? fields["core id"] : fields["processor"];
         packages.insert(pkg);
         cores.emplace(pkg, core);
         ++threads;

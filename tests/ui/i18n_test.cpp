@@ -78,9 +78,15 @@ TEST(CatalogTest, OrderAndPositions) {
         std::string key;
     };
     const Pos positions[] = {
-        {0, "app_title"},        {1, "device_title"},       {39, "diag_dns_servers_prefix"},
-        {42, "hwconfig_button"}, {101, "netconfig_button"}, {125, "netconfig_none"},
-        {131, "status_poor"},    {132, "device_os_key"},    {133, "copy_tooltip"},
+        {0, "app_title"},
+        {1, "device_title"},
+        {39, "diag_dns_servers_prefix"},
+        {42, "hwconfig_button"},
+        {101, "netconfig_button"},
+        {125, "netconfig_none"},
+        {131, "status_poor"},
+        {132, "device_os_key"},
+        {133, "copy_tooltip"},
         {134, "hwconfig_mem_modules_unavailable"},
     };
     for (const Pos& p : positions) {
