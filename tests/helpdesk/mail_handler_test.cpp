@@ -96,6 +96,10 @@ TEST_F(StandinMailHandler, ReceivesTheAddressAsOneArgumentWithTheReportAsBody) {
 }
 
 TEST_F(StandinMailHandler, HandlerMissingFromTheSearchPath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "rundll32 comes from the system folder, not the search path "
+                    "(platform/tool_folder_windows.h): it cannot be missing there";
+#endif
     const kv::testsupport::ScopedEnv noHandler(
         "PATH", nativePath(standins.scratch().str() + "/no-such-folder"));
     Machine m;
