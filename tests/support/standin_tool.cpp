@@ -104,7 +104,10 @@ std::string logVariables() {
     for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
         const std::string text = narrow(entry);
         if (text.rfind("LOG_", 0) == 0) {
-            names += (names.empty() ? "" : " ") + text.substr(0, text.find('='));
+            if (!names.empty()) {
+                names += ' ';
+            }
+            names.append(text, 0, text.find('='));
         }
     }
     ::FreeEnvironmentStringsW(block);
@@ -191,7 +194,10 @@ std::string logVariables() {
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         const std::string text = *e;
         if (text.rfind("LOG_", 0) == 0) {
-            names += (names.empty() ? "" : " ") + text.substr(0, text.find('='));
+            if (!names.empty()) {
+                names += ' ';
+            }
+            names.append(text, 0, text.find('='));
         }
     }
     return names;
