@@ -17,6 +17,10 @@
 // - A key given twice in one section keeps its first position and takes the last value.
 // - "%(name)s" in a value is replaced by the value of key `name` from the same section,
 //   else from the default section (at most 99 replacements), when the value is read.
+//   A name longer than kIniMaxReferenceName bytes is no reference and stays as written.
+// - What a file may cost is bounded: at most kIniMaxEntries sections and keys, and the
+//   replacements of all its values together produce at most kIniMaxTotalExpandedBytes
+//   (checked once when the file is read; a file past either bound is refused).
 // - A key line without "=" or ":" and a "[" without "]" are syntax errors.
 
 #include <cstddef>
@@ -38,6 +42,12 @@ inline constexpr std::size_t kIniMaxFileBytes = 4 * 1024 * 1024;
 // written size when that is larger).
 inline constexpr std::size_t kIniMaxExpandedBytes = 64 * 1024;
 inline constexpr int kIniMaxReplacements = 99;
+inline constexpr std::size_t kIniMaxReferenceName = 256;
+// Every replacement step of every value of a file counts the bytes of the value it makes;
+// a file whose values need more than this in total is refused. Real files use a few KB.
+inline constexpr std::size_t kIniMaxTotalExpandedBytes = 1024 * 1024;
+// Sections and keys of one file together (a repeated key counts once).
+inline constexpr std::size_t kIniMaxEntries = 4096;
 
 inline constexpr std::string_view kIniDefaultSection = "DEFAULT";
 
@@ -45,6 +55,8 @@ inline constexpr std::string_view kIniDefaultSection = "DEFAULT";
 inline constexpr std::string_view kIniErrorOpen = "ini_open";
 inline constexpr std::string_view kIniErrorRead = "ini_read";
 inline constexpr std::string_view kIniErrorSyntax = "ini_syntax";
+// The file is well formed but past a bound of what it may cost (entries, expansion).
+inline constexpr std::string_view kIniErrorLimit = "ini_limit";
 
 struct IniKey {
     std::string name;
