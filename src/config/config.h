@@ -22,7 +22,7 @@ inline constexpr std::string_view kDefaultConfigFile = "kelvora.ini";
 struct SupportLink {
     std::string Label;
     std::string URL;
-    std::string Key;  // the key of [support.links] it was read from
+    std::string Key = {};  // the key of [support.links] it was read from (none: not from a file)
 
     bool operator==(const SupportLink&) const = default;
 };
