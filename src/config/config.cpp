@@ -1,8 +1,8 @@
 #include "config/config.h"
 
+#include "common/environment.h"
 #include "common/text.h"
 #include "config/config_ini.h"
-#include "common/environment.h"
 
 namespace kv::config {
 

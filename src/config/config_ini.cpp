@@ -21,6 +21,7 @@ const IniKey* IniSection::find(std::string_view key) const {
 void IniSection::set(std::string_view key, std::string value) {
     if (auto it = index_.find(key); it != index_.end()) {
         keys_[it->second].value = std::move(value);
+        keys_[it->second].expanded.reset();
         return;
     }
     index_.emplace(std::string(key), keys_.size());
@@ -146,10 +147,31 @@ bool expand(const IniFile& file, const IniSection& section, const IniKey& key, s
 }  // namespace
 
 std::string IniFile::resolve(const IniSection& section, const IniKey& key) const {
+    if (key.expanded) {
+        return *key.expanded;
+    }
     std::string v;
     std::size_t budget = kIniMaxTotalExpandedBytes;
     expand(*this, section, key, v, budget);
     return v;
+}
+
+bool IniFile::expandAll(std::size_t budget, std::string& where) {
+    std::string v;
+    for (const auto& section : sections_) {
+        const std::vector<IniKey>& keys = section->keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (!expand(*this, *section, keys[i], v, budget)) {
+                where = "key " + quote(keys[i].name.substr(0, 80)) + " in section " +
+                        quote(section->name().substr(0, 80));
+                return false;
+            }
+            if (v != keys[i].value) {
+                section->keepExpanded(i, std::move(v));
+            }
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -302,20 +324,14 @@ class Parser {
 
     // Replaces the references of every value once against the total budget, so that no
     // later reading of the file can cost more.
-    Status checkExpansion(const IniFile& file) const {
-        std::size_t budget = kIniMaxTotalExpandedBytes;
-        std::string scratch;
-        for (const auto& section : file.sections()) {
-            for (const IniKey& key : section->keys()) {
-                if (!expand(file, *section, key, scratch, budget)) {
-                    return Error(std::string(source_) + ": the %(name)s replacements of the values "
-                                     "grow past " +
-                                     decimal(static_cast<long long>(kIniMaxTotalExpandedBytes)) +
-                                     " bytes in total (key " + excerpt(key.name) +
-                                     " in section " + excerpt(section->name()) + ")",
-                                 std::string(kIniErrorLimit));
-                }
-            }
+    Status checkExpansion(IniFile& file) const {
+        std::string where;
+        if (!file.expandAll(kIniMaxTotalExpandedBytes, where)) {
+            return Error(std::string(source_) +
+                             ": the %(name)s replacements of the values grow past " +
+                             decimal(static_cast<long long>(kIniMaxTotalExpandedBytes)) +
+                             " bytes in total (" + where + ")",
+                         std::string(kIniErrorLimit));
         }
         return {};
     }

@@ -27,6 +27,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,7 @@ inline constexpr int kIniMaxReplacements = 99;
 inline constexpr std::size_t kIniMaxReferenceName = 256;
 // Every replacement step of every value of a file counts the bytes of the value it makes;
 // a file whose values need more than this in total is refused. Real files use a few KB.
-inline constexpr std::size_t kIniMaxTotalExpandedBytes = 1024 * 1024;
+inline constexpr std::size_t kIniMaxTotalExpandedBytes = 256 * 1024;
 // Sections and keys of one file together (a repeated key counts once).
 inline constexpr std::size_t kIniMaxEntries = 4096;
 
@@ -61,6 +62,8 @@ inline constexpr std::string_view kIniErrorLimit = "ini_limit";
 struct IniKey {
     std::string name;
     std::string value;  // as written, references not yet replaced
+    // The value with its references replaced, kept when the file is read and it differs.
+    std::optional<std::string> expanded = {};
 };
 
 class IniSection {
@@ -73,6 +76,10 @@ class IniSection {
     const IniKey* find(std::string_view key) const;
     // Adds a key, or gives an existing one the new value in its old position.
     void set(std::string_view key, std::string value);
+    // Keeps the replaced value of the key at `index` of keys() (see IniFile::resolve).
+    void keepExpanded(std::size_t index, std::string value) {
+        keys_[index].expanded = std::move(value);
+    }
 
   private:
     std::string name_;
@@ -94,8 +101,14 @@ class IniFile {
     // The value of `key` in `section` with its references replaced; empty when the
     // section or the key does not exist.
     std::string value(std::string_view section, std::string_view key) const;
-    // The value of a key of `section` with its references replaced.
+    // The value of a key of `section` with its references replaced (kept from reading
+    // the file; worked out now for a file built by hand).
     std::string resolve(const IniSection& section, const IniKey& key) const;
+
+    // Replaces the references of every value once, keeping the results, with at most
+    // `budget` bytes made in total; false when the budget runs out (the key that ran out
+    // in `where`). parseIni calls it.
+    bool expandAll(std::size_t budget, std::string& where);
 
   private:
     std::vector<std::unique_ptr<IniSection>> sections_;

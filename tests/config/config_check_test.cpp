@@ -31,30 +31,38 @@ TEST(CheckValuesTest, NamesTheKeyTheValueAndWhatIsUsed) {
         std::vector<ConfigProblem> want;
     } cases[] = {
         {"defaults", AppConfig{}, {}},
-        {"empty_means_default", with([](AppConfig& c) {
+        {"empty_means_default",
+         with([](AppConfig& c) {
              c.Language.clear();
              c.Logging = {"", "", "", "", "", ""};
          }),
          {}},
-        {"klingon", with([](AppConfig& c) { c.Language = "klingon"; }),
+        {"klingon",
+         with([](AppConfig& c) { c.Language = "klingon"; }),
          {{"[global] language", "klingon", "en"}}},
         {"czech_spellings", with([](AppConfig& c) { c.Language = "cs_CZ"; }), {}},
         {"cz", with([](AppConfig& c) { c.Language = "cz"; }), {}},
-        {"upper_case_cs_is_not_czech", with([](AppConfig& c) { c.Language = "CS"; }),
+        {"upper_case_cs_is_not_czech",
+         with([](AppConfig& c) { c.Language = "CS"; }),
          {{"[global] language", "CS", "en"}}},
-        {"loud", with([](AppConfig& c) { c.Logging.Level = "loud"; }),
+        {"loud",
+         with([](AppConfig& c) { c.Logging.Level = "loud"; }),
          {{"[logging] level", "loud", "info"}}},
-        {"levels_in_any_case", with([](AppConfig& c) {
+        {"levels_in_any_case",
+         with([](AppConfig& c) {
              c.Logging.Level = "WARNING";
              c.Logging.Format = "Json";
              c.Logging.Output = "STDOUT";
          }),
          {}},
-        {"xml", with([](AppConfig& c) { c.Logging.Format = "xml"; }),
+        {"xml",
+         with([](AppConfig& c) { c.Logging.Format = "xml"; }),
          {{"[logging] format", "xml", "text"}}},
-        {"printer", with([](AppConfig& c) { c.Logging.Output = "printer"; }),
+        {"printer",
+         with([](AppConfig& c) { c.Logging.Output = "printer"; }),
          {{"[logging] output", "printer", "stdout"}}},
-        {"all_four_in_file_order", with([](AppConfig& c) {
+        {"all_four_in_file_order",
+         with([](AppConfig& c) {
              c.Language = "klingon";
              c.Logging.Level = "loud";
              c.Logging.Format = "xml";

@@ -78,7 +78,7 @@ std::string upToTheFileBound(std::string text, Line line) {
 
 TEST(ConfigCostTest, FilesBuiltToExpandStayWithinTensOfMegabytes) {
     const std::string big = "big = " + std::string(60000, 'x') + "\n";
-    std::string sixtyFourLinks = "part = " + std::string(15000, 'p') + "\n[support.links]\n";
+    std::string sixtyFourLinks = "part = " + std::string(3500, 'p') + "\n[support.links]\n";
     for (std::size_t i = 0; i < kMaxSupportLinks; ++i) {
         sixtyFourLinks += numbered("l", i) + " = L|%(part)s\n";
     }
@@ -96,8 +96,7 @@ TEST(ConfigCostTest, FilesBuiltToExpandStayWithinTensOfMegabytes) {
                           [](std::size_t i) { return numbered("k", i) + " = %(big)s %(big)\n"; }),
          false},
         {"many_short_keys",
-         upToTheFileBound("[s]\n", [](std::size_t i) { return numbered("k", i) + "=v\n"; }),
-         true},
+         upToTheFileBound("[s]\n", [](std::size_t i) { return numbered("k", i) + "=v\n"; }), true},
         {"too_many_short_keys",
          [] {
              std::string text = "[s]\n";
@@ -122,10 +121,12 @@ TEST(ConfigCostTest, FilesBuiltToExpandStayWithinTensOfMegabytes) {
              return text + "`\n";
          }(),
          true},
-        {"doubling_chain", upToTheFileBound("k0 = xxxxxxxxxxxxxxxx\n", [](std::size_t i) {
-             const std::string before = numbered("%(k", i) + ")s";
-             return numbered("k", i + 1) + " = " + before + before + "\n";
-         }),
+        {"doubling_chain",
+         upToTheFileBound("k0 = xxxxxxxxxxxxxxxx\n",
+                          [](std::size_t i) {
+                              const std::string before = numbered("%(k", i) + ")s";
+                              return numbered("k", i + 1) + " = " + before + before + "\n";
+                          }),
          false},
         {"sixty_four_links_near_the_total_bound", sixtyFourLinks, true},
     };

@@ -267,10 +267,11 @@ TEST(IniBoundsTest, TotalExpansionBound) {
         std::string text;
         bool refused;
     } cases[] = {
-        {"ten_copies_fit", keysNamingBig(10), false},
+        {"four_copies_fit", keysNamingBig(4), false},
         {"a_thousand_copies", keysNamingBig(1000), true},
         // Each key doubles the one before: short lines, values at the per-value bound.
-        {"doubling_chain", [] {
+        {"doubling_chain",
+         [] {
              std::string text = "k0 = xxxxxxxxxxxxxxxx\n";
              for (int i = 1; i < 400; ++i) {
                  const std::string before = numbered("%(k", i - 1) + ")s";
@@ -284,13 +285,13 @@ TEST(IniBoundsTest, TotalExpansionBound) {
         Result<IniFile> file = parse(c.text);
         if (!c.refused) {
             ASSERT_TRUE(file.ok()) << c.name << ": " << file.error().text();
-            EXPECT_EQ(file->value("s", "k9"), std::string(60000, 'x')) << c.name;
+            EXPECT_EQ(file->value("s", "k3"), std::string(60000, 'x')) << c.name;
             continue;
         }
         ASSERT_FALSE(file.ok()) << c.name;
         EXPECT_TRUE(file.error().has(kIniErrorLimit)) << c.name;
         EXPECT_EQ(file.error().text().rfind("test.ini: the %(name)s replacements of the values "
-                                            "grow past 1048576 bytes in total (key ",
+                                            "grow past 262144 bytes in total (key ",
                                             0),
                   0u)
             << file.error().text();
