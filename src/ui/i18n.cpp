@@ -13,7 +13,7 @@ using TextMap = std::map<std::string, std::string, std::less<>>;
 // The catalog in catalog order. The last two rows come after the described catalog:
 // the caption of the builds whose device card shows an operating system other than
 // Windows, and the copy button's tooltip.
-constexpr std::array<CatalogEntry, 134> kCatalog = {{
+constexpr std::array<CatalogEntry, 136> kCatalog = {{
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
     {"device_hostname_key", "Hostname:", "Počítač:"},
@@ -153,6 +153,13 @@ constexpr std::array<CatalogEntry, 134> kCatalog = {{
     {"status_poor", "Poor", "špatné"},
     {"device_os_key", "Operating system:", "Operační systém:"},
     {"copy_tooltip", "Copy", "Kopírovat"},
+    // The support card's notices: a configuration not loaded, or values replaced.
+    {"support_config_not_loaded",
+     "The configuration file could not be read; the built-in settings are used.",
+     "Konfigurační soubor se nepodařilo načíst; používá se výchozí nastavení."},
+    {"support_config_values_replaced",
+     "Some configuration values are not allowed and were replaced; the log names them.",
+     "Některé hodnoty konfigurace nejsou povolené a byly nahrazeny; protokol je uvádí."},
 }};
 
 struct Translations {

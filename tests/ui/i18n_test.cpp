@@ -72,7 +72,7 @@ TEST(TrTest, Fallbacks) {
 
 TEST(CatalogTest, OrderAndPositions) {
     const auto entries = catalogEntries();
-    ASSERT_EQ(entries.size(), 134u);
+    ASSERT_EQ(entries.size(), 136u);
     struct Pos {
         std::size_t index;  // zero-based
         std::string key;
@@ -85,6 +85,9 @@ TEST(CatalogTest, OrderAndPositions) {
     for (const Pos& p : positions) {
         EXPECT_EQ(entries[p.index].key, p.key) << "position " << p.index;
     }
+    // The support card's configuration notices come last.
+    EXPECT_EQ(entries[134].key, std::string_view("support_config_not_loaded"));
+    EXPECT_EQ(entries[135].key, std::string_view("support_config_values_replaced"));
 }
 
 TEST(CatalogTest, EveryKeyIsUniqueAndFoundInBothLanguages) {
