@@ -45,16 +45,20 @@ SupportCardContent supportCardContent(const kv::config::SupportConfig& support,
     }
     if (!support.TicketURL.empty()) {
         if (isMailto(support.TicketURL)) {
-            content.links.push_back({CardLink::Kind::EmailButton, tr(lang, "support_ticket"),
-                                     support.TicketURL, true, "[support] ticket_url", {}});
+            content.links.push_back({CardLink::Kind::EmailButton,
+                                     tr(lang, "support_ticket"),
+                                     support.TicketURL,
+                                     true,
+                                     "[support] ticket_url",
+                                     {}});
         } else {
             content.links.push_back(
                 hyperlink(tr(lang, "support_ticket"), support.TicketURL, "[support] ticket_url"));
         }
     }
     if (!support.SelfServiceURL.empty()) {
-        content.links.push_back(hyperlink(tr(lang, "support_self_service"),
-                                          support.SelfServiceURL, "[support] self_service_url"));
+        content.links.push_back(hyperlink(tr(lang, "support_self_service"), support.SelfServiceURL,
+                                          "[support] self_service_url"));
     }
     for (const kv::config::SupportLink& link : support.ExtraLinks) {
         content.links.push_back(hyperlink(link.Label, link.URL, "[support.links] " + link.Key));

@@ -312,7 +312,8 @@ LinkTarget linkTarget(std::string_view raw, bool allowMailto) {
     if (url->Scheme.empty()) {
         return {false, {}, "the address has no scheme; only http and https links are opened"};
     }
-    return {false, {},
+    return {false,
+            {},
             "the scheme " + quote(url->Scheme) + " is not opened; only http and https links are"};
 }
 

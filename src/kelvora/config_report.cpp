@@ -24,9 +24,9 @@ ConfigReport configReport(const std::string& path, const Status& loaded,
     if (!loaded) {
         // The file's redact_keys were not read either: say what that means for the log.
         const std::string redaction =
-            redactKeys.empty() ? "no keys are redacted"
-                               : "only the keys of LOG_REDACT_KEYS are redacted: " +
-                                     joined(redactKeys);
+            redactKeys.empty()
+                ? "no keys are redacted"
+                : "only the keys of LOG_REDACT_KEYS are redacted: " + joined(redactKeys);
         report.standardError.push_back("failed to load config: " + loaded.error().text());
         report.standardError.push_back("using the built-in defaults; " + redaction);
         report.records.push_back(

@@ -16,10 +16,7 @@ kv::Error wrapWithPrefix(const std::string& prefix, kv::Error cause) {
 }  // namespace
 
 FileSink::FileSink(std::intptr_t handle, std::string path, LogRotation rotation)
-    : handle_(handle),
-      path_(std::move(path)),
-      rotation_(rotation),
-      size_(handleSize(handle)) {}
+    : handle_(handle), path_(std::move(path)), rotation_(rotation), size_(handleSize(handle)) {}
 
 void FileSink::write(std::string_view bytes) {
     if (open_ && size_ > 0 && size_ + bytes.size() > rotation_.maxBytes) {

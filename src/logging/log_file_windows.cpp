@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include "common/windows_text.h"
 #include "logging/log_file.h"
 #include "logging/paths.h"
-#include "common/windows_text.h"
 
 namespace kv::logging {
 
@@ -53,10 +53,10 @@ kv::Status makeDirAll(const std::string& dir) {
 // FILE_FLAG_OPEN_REPARSE_POINT opens a symbolic link or junction itself, which is then
 // refused like a folder or a device: only a regular disk file is written.
 kv::Result<std::intptr_t> openAppend(const std::string& path) {
-    HANDLE h = CreateFileW(toWide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(toWide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return pathError("open", path, windowsErrorText(GetLastError()));
     }

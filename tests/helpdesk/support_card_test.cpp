@@ -145,7 +145,8 @@ TEST(SupportCard, NoticeInPlaceOfAnEmptyProvider) {
         {ConfigState::NotLoaded, "en", false, "",
          "The configuration file could not be read; the built-in settings are used."},
         {ConfigState::NotLoaded, "cs", false, "",
-         "Konfigura\u010Dn\u00ED soubor se nepoda\u0159ilo na\u010D\u00EDst; pou\u017E\u00EDv\u00E1 "
+         "Konfigura\u010Dn\u00ED soubor se nepoda\u0159ilo na\u010D\u00EDst; "
+         "pou\u017E\u00EDv\u00E1 "
          "se v\u00FDchoz\u00ED nastaven\u00ED."},
         {ConfigState::ValuesReplaced, "en", true, "Provider: Example IT",
          "Some configuration values are not allowed and were replaced; the log names them."},
@@ -154,8 +155,8 @@ TEST(SupportCard, NoticeInPlaceOfAnEmptyProvider) {
          "protokol je uv\u00E1d\u00ED."},
     };
     for (const auto& c : cases) {
-        SupportCardContent content =
-            supportCardContent(c.namedProvider ? named : kv::config::SupportConfig{}, c.lang, c.state);
+        SupportCardContent content = supportCardContent(
+            c.namedProvider ? named : kv::config::SupportConfig{}, c.lang, c.state);
         EXPECT_EQ(content.provider, c.provider) << c.lang;
         EXPECT_EQ(content.notice, c.notice) << c.lang;
         EXPECT_EQ(configNotice(c.state, c.lang), c.notice);

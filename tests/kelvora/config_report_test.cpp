@@ -48,9 +48,13 @@ TEST(ConfigReportTest, LinesAndRecords) {
          {},
          {"config: [global] language = \"klingon\" is not allowed; using \"en\"",
           "config: [logging] output = \"printer\" is not allowed; using \"stdout\""},
-         {{{"file", "kelvora.ini"}, {"key", "[global] language"}, {"value", "klingon"},
+         {{{"file", "kelvora.ini"},
+           {"key", "[global] language"},
+           {"value", "klingon"},
            {"used", "en"}},
-          {{"file", "kelvora.ini"}, {"key", "[logging] output"}, {"value", "printer"},
+          {{"file", "kelvora.ini"},
+           {"key", "[logging] output"},
+           {"value", "printer"},
            {"used", "stdout"}}}},
     };
     for (const auto& c : cases) {

@@ -143,10 +143,9 @@ TEST(TextLineTest, ControlCharactersEscapedAtEveryDepth) {
     EXPECT_EQ(line.find("\xC2\x85"), std::string::npos) << line;
     EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos) << line;
     for (const char* part :
-         {" request_id=id\\r\\x1b[2J ", " event=app_start\\nrm -rf ~ # ",
-          " name\\nx=1", " list=[8.8.8.8\\nforged=1 tab\\there del\\x7f]",
-          " records=[{host\\n:a\\nb n:1}]", " nested={key\\nname:[\"in\\nlist\" 2]}",
-          " c1=[next\\u0085line csi\\u009b \xC3\xA1]"}) {
+         {" request_id=id\\r\\x1b[2J ", " event=app_start\\nrm -rf ~ # ", " name\\nx=1",
+          " list=[8.8.8.8\\nforged=1 tab\\there del\\x7f]", " records=[{host\\n:a\\nb n:1}]",
+          " nested={key\\nname:[\"in\\nlist\" 2]}", " c1=[next\\u0085line csi\\u009b \xC3\xA1]"}) {
         EXPECT_NE(line.find(part), std::string::npos) << part << " not in " << line;
     }
 }

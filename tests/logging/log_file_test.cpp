@@ -81,7 +81,6 @@ TEST(LogFileTest, PathThatIsAFolderFailsWithOpenLogFile) {
     EXPECT_EQ(opened.error().text().substr(0, want.size()), want) << opened.error().text();
 }
 
-
 // The panel writes a record every three seconds: the file is rotated at its bound and
 // only the newest files are kept.
 TEST(LogFileTest, RotatesAtTheBoundKeepingTheNewestFiles) {

@@ -138,7 +138,6 @@ TEST(SinkChoiceTest, BothPathsFailingGivesStandardOutputAndWarningLine) {
                                " \xE2\x80\x94 falling back to stdout");
 }
 
-
 // A kelvora.log planted as a link in the working folder is not followed: the fallback
 // chain applies with its note, and the linked file keeps its bytes.
 TEST(SinkChoiceTest, PlantedLinkGivesTheFallback) {
