@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "config/config_check.h"
 #include "config/config_ini.h"
 #include "fuzz_check.h"
 
@@ -16,12 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kv::Result<IniFile> file = parseIni(in, "fuzz.ini");
     if (!file) {
         const kv::Error& e = file.error();
-        FUZZ_CHECK(e.code() == kIniErrorSyntax || e.code() == kIniErrorRead);
+        FUZZ_CHECK(e.code() == kIniErrorSyntax || e.code() == kIniErrorRead ||
+                   e.code() == kIniErrorLimit);
         FUZZ_CHECK(e.text().starts_with("fuzz.ini: "));
         return 0;
     }
     FUZZ_CHECK(file->sections().front()->name() == kIniDefaultSection);
+    // An accepted file costs at most the total bound in replacements.
+    std::size_t expanded = 0;
+    std::size_t entries = 0;
     for (const auto& section : file->sections()) {
+        entries += 1 + section->keys().size();
         FUZZ_CHECK(file->section(section->name()) == section.get());
         for (const IniKey& key : section->keys()) {
             FUZZ_CHECK(section->find(key.name) == &key);
@@ -30,9 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // stays as written.
             FUZZ_CHECK(value.size() <= std::max(kIniMaxExpandedBytes, key.value.size()));
             FUZZ_CHECK(kv::fuzz::contains(key.value, "%(") || value == key.value);
+            if (value != key.value) {
+                expanded += value.size();
+            }
         }
     }
+    FUZZ_CHECK(expanded <= kIniMaxTotalExpandedBytes);
+    FUZZ_CHECK(entries <= kIniMaxEntries);
     const AppConfig config = fromIni(*file);
+    FUZZ_CHECK(config.Support.ExtraLinks.size() <= kMaxSupportLinks);
     for (const SupportLink& link : config.Support.ExtraLinks) {
         FUZZ_CHECK(!link.Label.empty() && !link.URL.empty());
     }
@@ -40,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& item : *list) {
             FUZZ_CHECK(!item.empty() && item.find(',') == std::string::npos);
         }
+    }
+    for (const ConfigProblem& problem : checkValues(config)) {
+        FUZZ_CHECK(!problem.value.empty() && !problem.used.empty());
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "config/config.h"
 
+#include "common/environment.h"
 #include "common/text.h"
 #include "config/config_ini.h"
-#include "common/environment.h"
 
 namespace kv::config {
 
@@ -32,6 +32,15 @@ std::pair<AppConfig, Status> loadFrom(const std::string& path) {
     if (!file) {
         return {defaultConfig(), file.error()};
     }
+    if (const IniSection* links = file->section("support.links");
+        links != nullptr && links->keys().size() > kMaxSupportLinks) {
+        return {defaultConfig(),
+                Error(path + ": [support.links] holds " +
+                          decimal(static_cast<long long>(links->keys().size())) +
+                          " links, more than the " +
+                          decimal(static_cast<long long>(kMaxSupportLinks)) + " allowed",
+                      std::string(kConfigErrorLimit))};
+    }
     return {fromIni(*file), Status()};
 }
 
@@ -56,9 +65,13 @@ AppConfig fromIni(const IniFile& file) {
     c.Support.SelfServiceURL = file.value("support", "self_service_url");
     if (const IniSection* links = file.section("support.links")) {
         for (const IniKey& key : links->keys()) {
+            if (c.Support.ExtraLinks.size() == kMaxSupportLinks) {
+                break;
+            }
             auto [label, url] = parseLabelURL(file.resolve(*links, key));
             if (!label.empty() && !url.empty()) {
-                c.Support.ExtraLinks.push_back(SupportLink{std::move(label), std::move(url)});
+                c.Support.ExtraLinks.push_back(
+                    SupportLink{std::move(label), std::move(url), key.name});
             }
         }
     }

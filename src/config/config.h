@@ -22,6 +22,7 @@ inline constexpr std::string_view kDefaultConfigFile = "kelvora.ini";
 struct SupportLink {
     std::string Label;
     std::string URL;
+    std::string Key = {};  // the key of [support.links] it was read from (none: not from a file)
 
     bool operator==(const SupportLink&) const = default;
 };
@@ -64,12 +65,17 @@ struct AppConfig {
     bool operator==(const AppConfig&) const = default;
 };
 
+// The most extra links a file may give; a file with more is refused as a whole.
+inline constexpr std::size_t kMaxSupportLinks = 64;
+// Error code of a file refused for giving more than kMaxSupportLinks links.
+inline constexpr std::string_view kConfigErrorLimit = "config_limit";
+
 // The record with every default: English, logging "info"/"text"/"file", the rest empty.
 AppConfig defaultConfig();
 
 // Reads the configuration file (configPath()). Always returns a usable record: on any
-// error (missing, unreadable, syntax error) the defaults as a whole together with the
-// reader's error.
+// error (missing, unreadable, syntax error, past a bound of the reader or more than
+// kMaxSupportLinks links) the defaults as a whole together with the error.
 std::pair<AppConfig, Status> Load();
 
 // As Load, for the file at `path` (UTF-8).
@@ -92,7 +98,8 @@ std::string systemConfigPath();
 // Whether `path` (UTF-8) names something that exists and is not a directory.
 bool isExistingFile(const std::string& path);
 
-// The record for a parsed file: its known sections and keys over the defaults.
+// The record for a parsed file: its known sections and keys over the defaults (at most
+// kMaxSupportLinks links).
 AppConfig fromIni(const IniFile& file);
 
 // Comma list: split at ",", trim each item, drop empty items, keep the order.

@@ -21,6 +21,7 @@ const IniKey* IniSection::find(std::string_view key) const {
 void IniSection::set(std::string_view key, std::string value) {
     if (auto it = index_.find(key); it != index_.end()) {
         keys_[it->second].value = std::move(value);
+        keys_[it->second].expanded.reset();
         return;
     }
     index_.emplace(std::string(key), keys_.size());
@@ -62,16 +63,22 @@ struct Reference {
     std::string_view name;
 };
 
-// The leftmost "%(name)s" with a non-empty name that holds no ")".
+// The leftmost "%(name)s" with a non-empty name of at most kIniMaxReferenceName bytes
+// that holds no ")". A "%(" followed by one that closes no reference would end at the
+// same ")" with a part of the same name, so the search goes on behind that ")": one pass
+// over the value.
 std::optional<Reference> findReference(std::string_view v) {
-    for (std::size_t p = v.find("%("); p != std::string_view::npos; p = v.find("%(", p + 1)) {
-        std::size_t close = v.find(')', p + 2);
+    std::size_t p = v.find("%(");
+    while (p != std::string_view::npos) {
+        const std::size_t close = v.find(')', p + 2);
         if (close == std::string_view::npos) {
             return std::nullopt;  // no later start can close either
         }
-        if (close > p + 2 && close + 1 < v.size() && v[close + 1] == 's') {
+        if (close > p + 2 && close - p - 2 <= kIniMaxReferenceName && close + 1 < v.size() &&
+            v[close + 1] == 's') {
             return Reference{p, close + 2 - p, v.substr(p + 2, close - p - 2)};
         }
+        p = v.find("%(", close + 1);
     }
     return std::nullopt;
 }
@@ -102,10 +109,15 @@ bool replaceAll(std::string& v, std::string_view from, std::string_view to, std:
 
 }  // namespace
 
-std::string IniFile::resolve(const IniSection& section, const IniKey& key) const {
-    std::string v = key.value;
+namespace {
+
+// The value of `key` with its references replaced. Every new value a replacement makes
+// is charged to `budget`; false (and `v` as far as it got) when the budget runs out.
+bool expand(const IniFile& file, const IniSection& section, const IniKey& key, std::string& v,
+            std::size_t& budget) {
+    v = key.value;
     if (v.find('%') == std::string::npos) {
-        return v;
+        return true;
     }
     const std::size_t limit = std::max(kIniMaxExpandedBytes, v.size());
     for (int i = 0; i < kIniMaxReplacements; ++i) {
@@ -115,7 +127,7 @@ std::string IniFile::resolve(const IniSection& section, const IniKey& key) const
         }
         const IniKey* target = section.find(ref->name);
         if (target == nullptr || target == &key) {
-            target = defaultSection().find(ref->name);
+            target = file.defaultSection().find(ref->name);
             if (target == nullptr) {
                 break;  // an unknown name stays as written
             }
@@ -124,8 +136,42 @@ std::string IniFile::resolve(const IniSection& section, const IniKey& key) const
         if (!replaceAll(v, pattern, target->value, limit)) {
             break;
         }
+        if (v.size() > budget) {
+            return false;
+        }
+        budget -= v.size();
     }
+    return true;
+}
+
+}  // namespace
+
+std::string IniFile::resolve(const IniSection& section, const IniKey& key) const {
+    if (key.expanded) {
+        return *key.expanded;
+    }
+    std::string v;
+    std::size_t budget = kIniMaxTotalExpandedBytes;
+    expand(*this, section, key, v, budget);
     return v;
+}
+
+bool IniFile::expandAll(std::size_t budget, std::string& where) {
+    std::string v;
+    for (const auto& section : sections_) {
+        const std::vector<IniKey>& keys = section->keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (!expand(*this, *section, keys[i], v, budget)) {
+                where = "key " + quote(keys[i].name.substr(0, 80)) + " in section " +
+                        quote(section->name().substr(0, 80));
+                return false;
+            }
+            if (v != keys[i].value) {
+                section->keepExpanded(i, std::move(v));
+            }
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -240,7 +286,11 @@ class Parser {
                 if (close == std::string_view::npos) {
                     return syntaxError(reader_.number(), "unclosed section header: " + excerpt(s));
                 }
-                current = &file.addSection(trimSpace(s.substr(1, close - 1)));
+                const std::string_view name = trimSpace(s.substr(1, close - 1));
+                if (file.section(name) == nullptr && ++entries_ > kIniMaxEntries) {
+                    return tooManyEntries();
+                }
+                current = &file.addSection(name);
                 continue;
             }
             std::size_t sep = s.find_first_of("=:");
@@ -253,12 +303,39 @@ class Parser {
             if (!value) {
                 return value.error();
             }
+            if (current->find(name) == nullptr && ++entries_ > kIniMaxEntries) {
+                return tooManyEntries();
+            }
             current->set(name, std::move(value).value());
+        }
+        if (Status cost = checkExpansion(file); !cost) {
+            return cost.error();
         }
         return file;
     }
 
   private:
+    Error tooManyEntries() const {
+        return Error(std::string(source_) + ": line " +
+                         decimal(static_cast<long long>(reader_.number())) + ": more than " +
+                         decimal(static_cast<long long>(kIniMaxEntries)) + " sections and keys",
+                     std::string(kIniErrorLimit));
+    }
+
+    // Replaces the references of every value once against the total budget, so that no
+    // later reading of the file can cost more.
+    Status checkExpansion(IniFile& file) const {
+        std::string where;
+        if (!file.expandAll(kIniMaxTotalExpandedBytes, where)) {
+            return Error(std::string(source_) +
+                             ": the %(name)s replacements of the values grow past " +
+                             decimal(static_cast<long long>(kIniMaxTotalExpandedBytes)) +
+                             " bytes in total (" + where + ")",
+                         std::string(kIniErrorLimit));
+        }
+        return {};
+    }
+
     Error syntaxError(std::size_t lineNumber, std::string_view problem) const {
         return Error(std::string(source_) + ": line " +
                          decimal(static_cast<long long>(lineNumber)) + ": " + std::string(problem),
@@ -356,6 +433,7 @@ class Parser {
 
     LineReader reader_;
     std::string_view source_;
+    std::size_t entries_ = 1;  // the default section
 };
 
 }  // namespace

@@ -17,12 +17,17 @@
 // - A key given twice in one section keeps its first position and takes the last value.
 // - "%(name)s" in a value is replaced by the value of key `name` from the same section,
 //   else from the default section (at most 99 replacements), when the value is read.
+//   A name longer than kIniMaxReferenceName bytes is no reference and stays as written.
+// - What a file may cost is bounded: at most kIniMaxEntries sections and keys, and the
+//   replacements of all its values together produce at most kIniMaxTotalExpandedBytes
+//   (checked once when the file is read; a file past either bound is refused).
 // - A key line without "=" or ":" and a "[" without "]" are syntax errors.
 
 #include <cstddef>
 #include <istream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +43,12 @@ inline constexpr std::size_t kIniMaxFileBytes = 4 * 1024 * 1024;
 // written size when that is larger).
 inline constexpr std::size_t kIniMaxExpandedBytes = 64 * 1024;
 inline constexpr int kIniMaxReplacements = 99;
+inline constexpr std::size_t kIniMaxReferenceName = 256;
+// Every replacement step of every value of a file counts the bytes of the value it makes;
+// a file whose values need more than this in total is refused. Real files use a few KB.
+inline constexpr std::size_t kIniMaxTotalExpandedBytes = 256 * 1024;
+// Sections and keys of one file together (a repeated key counts once).
+inline constexpr std::size_t kIniMaxEntries = 4096;
 
 inline constexpr std::string_view kIniDefaultSection = "DEFAULT";
 
@@ -45,10 +56,14 @@ inline constexpr std::string_view kIniDefaultSection = "DEFAULT";
 inline constexpr std::string_view kIniErrorOpen = "ini_open";
 inline constexpr std::string_view kIniErrorRead = "ini_read";
 inline constexpr std::string_view kIniErrorSyntax = "ini_syntax";
+// The file is well formed but past a bound of what it may cost (entries, expansion).
+inline constexpr std::string_view kIniErrorLimit = "ini_limit";
 
 struct IniKey {
     std::string name;
     std::string value;  // as written, references not yet replaced
+    // The value with its references replaced, kept when the file is read and it differs.
+    std::optional<std::string> expanded = {};
 };
 
 class IniSection {
@@ -61,6 +76,10 @@ class IniSection {
     const IniKey* find(std::string_view key) const;
     // Adds a key, or gives an existing one the new value in its old position.
     void set(std::string_view key, std::string value);
+    // Keeps the replaced value of the key at `index` of keys() (see IniFile::resolve).
+    void keepExpanded(std::size_t index, std::string value) {
+        keys_[index].expanded = std::move(value);
+    }
 
   private:
     std::string name_;
@@ -82,8 +101,14 @@ class IniFile {
     // The value of `key` in `section` with its references replaced; empty when the
     // section or the key does not exist.
     std::string value(std::string_view section, std::string_view key) const;
-    // The value of a key of `section` with its references replaced.
+    // The value of a key of `section` with its references replaced (kept from reading
+    // the file; worked out now for a file built by hand).
     std::string resolve(const IniSection& section, const IniKey& key) const;
+
+    // Replaces the references of every value once, keeping the results, with at most
+    // `budget` bytes made in total; false when the budget runs out (the key that ran out
+    // in `where`). parseIni calls it.
+    bool expandAll(std::size_t budget, std::string& where);
 
   private:
     std::vector<std::unique_ptr<IniSection>> sections_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/config_check.h"
 
 namespace kv::helpdesk {
 
@@ -18,19 +19,31 @@ struct CardLink {
     };
     Kind kind = Kind::Hyperlink;
     std::string text;
-    std::string address;  // as configured
-    // The address parsed, so a tap opens it; a link whose address did not parse is
-    // shown and does nothing.
+    // The address to open (the parsed address written anew) when `opens`; else the
+    // address as configured, shown as plain text.
+    std::string address;
+    // Only http and https links open (see linkTarget); any other is shown as text and
+    // reported once as a configuration error.
     bool opens = false;
+    std::string key;      // where the address is configured: "[support.links] wiki"
+    std::string refusal;  // why it does not open
 };
 
 struct SupportCardContent {
-    std::string provider;             // "Provider: <name>", also for an empty name
+    // "Provider: <name>"; also for an empty name, unless there is a notice.
+    std::string provider;
     std::vector<std::string> phones;  // "Phone: <number>", in order
     std::vector<CardLink> links;
+    // A configuration that was not loaded, or one whose values were replaced, says so
+    // here (in place of an empty provider line); empty otherwise.
+    std::string notice;
 };
 
-SupportCardContent supportCardContent(const kv::config::SupportConfig& support,
-                                      std::string_view lang);
+SupportCardContent supportCardContent(
+    const kv::config::SupportConfig& support, std::string_view lang,
+    kv::config::ConfigState state = kv::config::ConfigState::Loaded);
+
+// The catalog text of the card's notice for `state` (empty for a clean load).
+std::string configNotice(kv::config::ConfigState state, std::string_view lang);
 
 }  // namespace kv::helpdesk

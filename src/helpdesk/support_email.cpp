@@ -1,27 +1,67 @@
 #include "helpdesk/support_email.h"
 
+#include "common/text.h"
 #include "helpdesk/url.h"
 #include "ui/format_text.h"
 
 namespace kv::helpdesk {
+
+namespace {
+
+// A decoded recipient, refused when it holds what could end it in the handler's hands: a
+// line break (a header of its own), another control character, or a "?" (a query of its
+// own: cc, bcc, attachments).
+Result<std::string> checkedRecipient(std::string decoded) {
+    for (char c : decoded) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '?') {
+            return Error("the recipient " + quote(decoded) +
+                         " holds a line break, a control character or \"?\"");
+        }
+    }
+    return decoded;
+}
+
+// The recipient as written, its escapes decoded, then checked.
+Result<std::string> decodedRecipient(std::string_view written) {
+    std::optional<std::string> decoded = unescapePercent(written);
+    if (!decoded) {
+        return Error("invalid URL escape in the recipient " + quote(written));
+    }
+    return checkedRecipient(std::move(*decoded));
+}
+
+TicketRecipient fromResult(Result<std::string> recipient) {
+    if (!recipient) {
+        return {{}, recipient.error()};
+    }
+    return {std::move(recipient).value(), std::nullopt};
+}
+
+}  // namespace
 
 TicketRecipient mailtoRecipient(std::string_view mailtoURL) {
     Result<URL> url = parseURL(mailtoURL);
     if (!url) {
         return {{}, url.error()};
     }
-    std::string recipient = !url->Opaque.empty() ? url->Opaque : url->Path;
-    if (recipient.empty() && isMailto(mailtoURL)) {
-        std::string_view rest = mailtoURL;
-        if (rest.starts_with("mailto:")) {
-            rest.remove_prefix(7);
-        }
-        if (rest.starts_with("MAILTO:")) {
-            rest.remove_prefix(7);
-        }
-        recipient = std::string(rest.substr(0, rest.find('?')));
+    if (!url->Opaque.empty()) {
+        return fromResult(decodedRecipient(url->Opaque));
     }
-    return {recipient, std::nullopt};
+    if (!url->Path.empty()) {
+        return fromResult(checkedRecipient(url->Path));  // the reader decoded the path
+    }
+    if (!isMailto(mailtoURL)) {
+        return {};
+    }
+    std::string_view rest = mailtoURL;
+    if (rest.starts_with("mailto:")) {
+        rest.remove_prefix(7);
+    }
+    if (rest.starts_with("MAILTO:")) {
+        rest.remove_prefix(7);
+    }
+    return fromResult(decodedRecipient(rest.substr(0, rest.find('?'))));
 }
 
 std::string buildSupportMailto(std::string_view recipient, std::string_view hostname,

@@ -17,8 +17,10 @@ namespace kv::helpdesk {
 inline constexpr std::string_view kSupportSubject = "Po\u017Eadavek na technickou podporu <%s>";
 
 // The recipient of a ticket address: "mailto:helpdesk@example.com?subject=x" gives
-// "helpdesk@example.com", and "MAILTO:" is read the same. Empty when the address names
-// none; parseError is set when the address does not parse.
+// "helpdesk@example.com", and "MAILTO:" is read the same. The recipient is decoded
+// ("it%40desk" gives "it@desk"). Empty when the address names none; parseError is set
+// when the address does not parse, or when the decoded recipient holds a carriage
+// return, a line feed, another control character or a "?".
 struct TicketRecipient {
     std::string address;
     std::optional<Error> parseError;
@@ -26,7 +28,7 @@ struct TicketRecipient {
 TicketRecipient mailtoRecipient(std::string_view mailtoURL);
 
 // "mailto:<recipient>?subject=<subject>&body=<body>" with the subject and body escaped;
-// the recipient is kept as written except for what escapeMailtoRecipient escapes.
+// the (decoded) recipient is escaped with escapeMailtoRecipient.
 std::string buildSupportMailto(std::string_view recipient, std::string_view hostname,
                                std::string_view body);
 

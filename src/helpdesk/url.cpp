@@ -240,20 +240,81 @@ std::string escapeQueryValue(std::string_view text) {
     return out;
 }
 
-std::string escapeMailtoRecipient(std::string_view address) {
-    static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/[]";
+namespace {
+
+// `text` with every byte escaped that is neither a letter, a digit nor one of `kept`;
+// with `keepEscapes`, a "%" that starts an escape stays as it is.
+std::string escapeExcept(std::string_view text, std::string_view kept, bool keepEscapes) {
     std::string out;
-    out.reserve(address.size());
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const char c = address[i];
-        if (isAlnum(c) || kKept.find(c) != std::string_view::npos ||
-            (c == '%' && escapeAt(address, i))) {
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isAlnum(c) || kept.find(c) != std::string_view::npos ||
+            (keepEscapes && c == '%' && escapeAt(text, i))) {
             out += c;
         } else {
             appendEscaped(out, static_cast<unsigned char>(c));
         }
     }
     return out;
+}
+
+constexpr std::string_view kSubDelims = "!$&'()*+,;=";
+
+}  // namespace
+
+std::string escapeMailtoRecipient(std::string_view address) {
+    return escapeExcept(address, "-._~!$&'()*+,;=:@/[]", false);
+}
+
+std::string urlText(const URL& url) {
+    const std::string unreserved = "-._~" + std::string(kSubDelims);
+    std::string out = url.Scheme.empty() ? std::string() : url.Scheme + ":";
+    if (!url.Opaque.empty()) {
+        out += escapeExcept(url.Opaque, unreserved + ":@/?", true);
+    } else {
+        if (!url.Host.empty() || url.User) {
+            out += "//";
+            if (url.User) {
+                out += escapeExcept(*url.User, unreserved + ":", false);
+                out += '@';
+            }
+            out += escapeExcept(url.Host, unreserved + ":[]", false);
+        }
+        out += escapeExcept(url.Path, unreserved + ":@/", false);
+    }
+    if (!url.RawQuery.empty()) {
+        out += '?';
+        out += escapeExcept(url.RawQuery, unreserved + ":@/?", true);
+    }
+    if (!url.Fragment.empty()) {
+        out += '#';
+        out += escapeExcept(url.Fragment, unreserved + ":@/?", false);
+    }
+    return out;
+}
+
+LinkTarget linkTarget(std::string_view raw, bool allowMailto) {
+    Result<URL> url = parseURL(raw);
+    if (!url) {
+        return {false, {}, "the address does not parse: " + url.error().text()};
+    }
+    const bool web = url->Scheme == "http" || url->Scheme == "https";
+    if (web && !url->Host.empty() && url->Opaque.empty()) {
+        return {true, urlText(*url), {}};
+    }
+    if (web) {
+        return {false, {}, "the address names no host"};
+    }
+    if (url->Scheme == "mailto" && allowMailto) {
+        return {true, urlText(*url), {}};
+    }
+    if (url->Scheme.empty()) {
+        return {false, {}, "the address has no scheme; only http and https links are opened"};
+    }
+    return {false,
+            {},
+            "the scheme " + quote(url->Scheme) + " is not opened; only http and https links are"};
 }
 
 std::optional<std::string> unescapePercent(std::string_view text) {

@@ -38,12 +38,25 @@ bool isMailto(std::string_view text);
 // blank included ("%20", never "+").
 std::string escapeQueryValue(std::string_view text);
 
-// The recipient part of a mailto: address made safe to hand on: blanks, quotes,
-// control characters, bytes outside ASCII, the characters a URL cannot hold as they are
-// ("<", ">", "\", "^", "`", "{", "|", "}"), the "?" and "#" that would end the
-// recipient, and a "%" that does not start an escape are escaped; everything else,
-// escapes already written included, is kept.
+// The recipient part of a mailto: address made safe to hand on, from the decoded
+// recipient: blanks, quotes, control characters, bytes outside ASCII, the characters a
+// URL cannot hold as they are ("<", ">", "\", "^", "`", "{", "|", "}"), the "?" and "#"
+// that would end the recipient, and every "%" are escaped; everything else is kept.
 std::string escapeMailtoRecipient(std::string_view address);
+
+// What a tap on a support link opens. Only "http" and "https" addresses with a host
+// open (and "mailto:" ones when `allowMailto`); everything else (file:, a UNC path
+// \\host\share, a relative path, any other scheme, an address that does not parse) is
+// shown as text. `address` is the parsed address written anew, which is what is opened.
+struct LinkTarget {
+    bool opens = false;
+    std::string address;  // when it opens
+    std::string refusal;  // why not, when it does not
+};
+LinkTarget linkTarget(std::string_view raw, bool allowMailto);
+
+// The address of `url` written in the usual form, its parts escaped where they must be.
+std::string urlText(const URL& url);
 
 // Reverses percent escapes ("%41" gives "A"; "+" stays "+"). Nothing when a "%" is not
 // followed by two hexadecimal digits.

@@ -12,7 +12,9 @@
 
 #include "common/detached_tasks.h"
 #include "config/config.h"
+#include "config/config_check.h"
 #include "kelvora/command_line.h"
+#include "kelvora/config_report.h"
 #include "kelvora/display.h"
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
@@ -59,11 +61,15 @@ int main(int argc, char** argv) {
     // The logging settings go into the environment while this is the only thread:
     // setenv beside a thread that reads the environment (a tool being started) is a race.
     auto [cfg, loaded] = kv::config::Load();
-    if (!loaded) {
-        kv::logging::standardLog("failed to load config: " + loaded.error().text());
-        kv::logging::standardLog("using the built-in defaults");
-    }
+    const std::vector<kv::config::ConfigProblem> problems =
+        loaded ? kv::config::checkValues(cfg) : std::vector<kv::config::ConfigProblem>{};
     kv::app::applyLoggingEnv(cfg.Logging);
+    const kv::app::ConfigReport configReport =
+        kv::app::configReport(kv::config::configPath(), loaded, problems,
+                              kv::logging::configFromEnvironment("kelvora").RedactKeys);
+    for (const std::string& line : configReport.standardError) {
+        kv::logging::standardLog(line);
+    }
 
     // The diagnostics panel's identity and gateway look-ups start now, while the logger
     // and the toolkit start and the other cards are built.
@@ -80,10 +86,9 @@ int main(int argc, char** argv) {
         ~SyncOnExit() { logger.Sync(); }
     } syncOnExit{*logger};
 
-    if (!loaded) {
-        // The support desk reads the log file, not the terminal.
-        logger->Warn("config_error",
-                     {{"file", kv::config::configPath()}, {"error", loaded.error().text()}});
+    // The support desk reads the log file, not the terminal.
+    for (const kv::logging::Fields& record : configReport.records) {
+        logger->Warn("config_error", record);
     }
 
     if (std::string path = logger->ActualLogPath(); !path.empty()) {
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
 
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
-    kv::ui::Run(app, cfg, *logger, services);
+    kv::ui::Run(app, cfg, *logger, services, kv::config::configState(loaded, problems));
     logger->Sync();
     return exitLeavingBackgroundTasks(0);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "logging/log_file.h"
@@ -57,15 +58,47 @@ kv::Status makeDirAll(const std::string& dir) {
     return {};
 }
 
+// O_NOFOLLOW: a symbolic link as the last element fails (ELOOP) instead of being
+// followed; O_NONBLOCK: a pipe without a reader fails instead of blocking, one with a
+// reader is refused below like every other file that is not a regular one.
 kv::Result<std::intptr_t> openAppend(const std::string& path) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(),
+                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return pathError("open", path, errno);
+        const int err = errno;
+        if (err == ELOOP) {
+            return kv::Error("open " + path + ": is a symbolic link");
+        }
+        return pathError("open", path, err);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kv::Error("open " + path + ": not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     return static_cast<std::intptr_t>(fd);
+}
+
+std::uint64_t handleSize(std::intptr_t handle) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(handle), &st) != 0 || st.st_size < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+kv::Status renameReplacing(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return pathError("rename", from, errno);
+    }
+    return {};
 }
 
 void writeHandle(std::intptr_t handle, std::string_view bytes) {

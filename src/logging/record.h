@@ -17,10 +17,14 @@ inline constexpr std::string_view kRedacted = "***REDACTED***";
 
 // Every entry whose name, lowered, equals one of `keys` (trimmed and lowered, empty
 // ones dropped) gets the text "***REDACTED***". Whole names only; fixed keys included.
+// The same holds at every depth: the fields of a list of records and the members of
+// nested objects (also inside lists) are masked by their names.
 void redact(Record& record, const std::vector<std::string>& keys);
 
 // timestamp level=… service=… request_id=… event=… then the other fields as
-// name=value, text values quoted with backslash escapes, other values plain.
+// name=value, text values quoted with backslash escapes, other values plain. Control
+// characters anywhere (fixed fields, names, list items, nested values) are escaped, so a
+// record is always one line.
 std::string formatTextLine(const Record& record);
 
 // The record as one JSON object: keys in byte order, no blanks, "<" ">" "&" escaped as

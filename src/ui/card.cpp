@@ -1,4 +1,5 @@
 #include "ui/card.h"
+#include "ui/plain_text.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,7 +19,7 @@ QWidget* newCard(const QString& title, QWidget* content) {
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);
 
-    auto* heading = new QLabel(title);
+    QLabel* heading = plainTextLabel(new QLabel(title));
     heading->setObjectName("cardTitle");
     QFont font = heading->font();
     font.setBold(true);

@@ -9,6 +9,7 @@
 #include "ui/eliding_label.h"
 #include "ui/form_grid.h"
 #include "ui/i18n.h"
+#include "ui/plain_text.h"
 #include "ui/theme_icons.h"
 #include "ui/window_language.h"
 
@@ -36,7 +37,7 @@ QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w) {
 QWidget* infoRow(const std::string& key, const std::string& value, bool mono, QWidget* w) {
     auto* row = new QWidget;
     QGridLayout* layout = newGrid(row, 6, 0, 0);
-    auto* caption = new QLabel(QString::fromStdString(key));
+    QLabel* caption = plainTextLabel(new QLabel(QString::fromStdString(key)));
     caption->setObjectName("caption");
     ElidingLabel* text = newValueLabel(QString::fromStdString(value), mono);
     // The caption sits above the value with the copy button at its end, so that the

@@ -19,6 +19,7 @@
 #include "ui/eliding_label.h"
 #include "ui/form_grid.h"
 #include "ui/i18n.h"
+#include "ui/plain_text.h"
 #include "ui/status_banner.h"
 #include "ui/status_indicator.h"
 #include "ui/ui_post.h"
@@ -118,7 +119,7 @@ class DiagnosticsPanel : public QObject {
             row.indicator = new StatusIndicator;
             row.name = new ElidingLabel(qs(rows[i].name));
             row.name->setObjectName("pingName");
-            row.value = new QLabel(qs(rows[i].value));
+            row.value = plainTextLabel(new QLabel(qs(rows[i].value)));
             row.value->setObjectName("pingValue");
             row.value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

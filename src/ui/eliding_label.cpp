@@ -1,4 +1,5 @@
 #include "ui/eliding_label.h"
+#include "ui/plain_text.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -9,7 +10,8 @@ namespace kv::ui {
 ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setToolTip(text);
+    setTextFormat(Qt::PlainText);
+    setToolTip(plainToolTip(text));
 }
 
 QSize ElidingLabel::minimumSizeHint() const {
@@ -24,7 +26,7 @@ QSize ElidingLabel::minimumSizeHint() const {
 
 void ElidingLabel::setFullText(const QString& text) {
     setText(text);
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
     updateGeometry();
 }
 

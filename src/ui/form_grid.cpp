@@ -1,4 +1,5 @@
 #include "ui/form_grid.h"
+#include "ui/plain_text.h"
 
 #include <QFontDatabase>
 #include <algorithm>
@@ -26,7 +27,7 @@ ElidingLabel* newValueLabel(const QString& text, bool mono) {
 }
 
 QLabel* newSectionTitle(const QString& text) {
-    auto* title = new QLabel(text);
+    QLabel* title = plainTextLabel(new QLabel(text));
     title->setObjectName("sectionTitle");
     QFont font = title->font();
     font.setBold(true);
@@ -48,7 +49,7 @@ FormGrid::FormGrid() : widget_(new QWidget), grid_(newGrid(widget_, 10, 2, 1)) {
 ElidingLabel* FormGrid::addRow(const QString& caption, const QString& value, bool mono,
                                QWidget* trailing) {
     const int row = grid_->rowCount();
-    auto* captionLabel = new QLabel(caption);
+    QLabel* captionLabel = plainTextLabel(new QLabel(caption));
     captionLabel->setObjectName("caption");
     ElidingLabel* valueLabel = newValueLabel(value, mono);
     grid_->addWidget(captionLabel, row, 0);

@@ -9,13 +9,14 @@
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
+#include "ui/plain_text.h"
 
 namespace kv::ui {
 
 namespace {
 
 QLabel* boldLabel(const QString& text, const char* objectName) {
-    auto* label = new QLabel(text);
+    QLabel* label = plainTextLabel(new QLabel(text));
     label->setObjectName(objectName);
     QFont font = label->font();
     font.setBold(true);
@@ -44,7 +45,6 @@ void addRow(QVBoxLayout* c, const std::string& key, const std::string& value, bo
     auto* text = new ElidingLabel(QString::fromStdString(value));
     text->setObjectName("value");
     text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    text->setToolTip(text->text());
     if (mono) {
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
@@ -61,7 +61,7 @@ QWidget* newContentCard(const kv::hwconfig::CardContent& content, QWidget* w) {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
     if (!content.subtitle.empty()) {
-        auto* subtitle = new QLabel(QString::fromStdString(content.subtitle));
+        QLabel* subtitle = plainTextLabel(new QLabel(QString::fromStdString(content.subtitle)));
         subtitle->setObjectName("cardSubtitle");
         box->addWidget(subtitle);
     }

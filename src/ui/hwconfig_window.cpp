@@ -14,6 +14,7 @@
 #include "ui/hwconfig_cards.h"
 #include "ui/i18n.h"
 #include "ui/icon_resource.h"
+#include "ui/plain_text.h"
 #include "ui/theme_icons.h"
 #include "ui/ui_post.h"
 
@@ -24,7 +25,7 @@ namespace {
 constexpr int kPagePadding = 12;
 
 QLabel* plainLabel(const std::string& text, const char* objectName) {
-    auto* label = new QLabel(QString::fromStdString(text));
+    QLabel* label = plainTextLabel(new QLabel(QString::fromStdString(text)));
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setWordWrap(false);

@@ -10,10 +10,11 @@ namespace {
 
 using TextMap = std::map<std::string, std::string, std::less<>>;
 
-// The catalog in catalog order. The last three rows were added later: the caption of the
+// The catalog in catalog order. The last rows were added later: the caption of the
 // builds whose device card shows an operating system other than Windows, the copy
-// button's tooltip, and the memory card's note when only the total is known.
-constexpr std::array<CatalogEntry, 135> kCatalog = {{
+// button's tooltip, the memory card's note when only the total is known, and the support
+// card's notices about the configuration.
+constexpr std::array<CatalogEntry, 137> kCatalog = {{
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
     {"device_hostname_key", "Hostname:", "Počítač:"},
@@ -158,6 +159,13 @@ constexpr std::array<CatalogEntry, 135> kCatalog = {{
      "program read (not run as root, or a virtual machine without them).",
      "Podrobnosti o modulech a slotech vyžadují tabulky SMBIOS, které program v tomto "
      "systému nemůže číst (není spuštěn jako root, nebo je virtuální počítač nemá)."},
+    // The support card's notices: a configuration not loaded, or values replaced.
+    {"support_config_not_loaded",
+     "The configuration file could not be read; the built-in settings are used.",
+     "Konfigurační soubor se nepodařilo načíst; používá se výchozí nastavení."},
+    {"support_config_values_replaced",
+     "Some configuration values are not allowed and were replaced; the log names them.",
+     "Některé hodnoty konfigurace nejsou povolené a byly nahrazeny; protokol je uvádí."},
 }};
 
 struct Translations {

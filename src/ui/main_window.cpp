@@ -73,7 +73,8 @@ QPushButton* newConfigurationButton(const std::string& lang) {
 
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
                                          kv::logging::Logger& logger, const PanelServices& services,
-                                         std::shared_ptr<kv::hwconfig::Inventories> inventories) {
+                                         std::shared_ptr<kv::hwconfig::Inventories> inventories,
+                                         kv::config::ConfigState configState) {
     const std::string lang = normalizeLang(cfg.Language);
 
     auto window = std::make_unique<QWidget>();
@@ -83,8 +84,9 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     setWindowLanguage(*window, lang);
 
     QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
-    QWidget* support = NewSupportPanel(cfg, lang, logger, window.get(),
-                                       kv::helpdesk::systemSupportServices(services.network));
+    QWidget* support =
+        NewSupportPanel(cfg, lang, logger, window.get(),
+                        kv::helpdesk::systemSupportServices(services.network), configState);
     QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services);
 
     auto* leftColumn = new QWidget;
@@ -127,12 +129,12 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
 }
 
 void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
-         const PanelServices& services) {
+         const PanelServices& services, kv::config::ConfigState configState) {
     logger.Info("app_start", {{"message", "Kelvora starting UI"}});
     beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
 
-    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services);
+    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services, nullptr, configState);
     window->show();
 
     // For start-up measurements and smoke tests: close the window as soon as it is shown,

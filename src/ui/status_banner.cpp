@@ -1,4 +1,5 @@
 #include "ui/status_banner.h"
+#include "ui/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,6 +27,8 @@ StatusBanner::StatusBanner(const QString& message, QWidget* parent)
     glyphFont.setBold(true);
     glyph_->setFont(glyphFont);
 
+    glyph_->setTextFormat(Qt::PlainText);
+    message_->setTextFormat(Qt::PlainText);
     message_->setObjectName("bannerMessage");
     QFont messageFont = message_->font();
     messageFont.setBold(true);

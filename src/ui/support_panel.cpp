@@ -12,6 +12,7 @@
 #include "helpdesk/support_email.h"
 #include "ui/card.h"
 #include "ui/i18n.h"
+#include "ui/plain_text.h"
 #include "ui/ui_post.h"
 
 namespace kv::ui {
@@ -31,23 +32,28 @@ QLabel* newLine(const std::string& text, const char* name) {
     return label;
 }
 
-// A link: its text in the link colour, opened with the system's handler on a tap; a
-// link whose address did not parse does nothing.
+// A link: its text in the link colour, opened with the system's handler on a tap. What
+// is opened is the parsed address (an http or https one).
 QPushButton* newHyperlink(const kv::helpdesk::CardLink& link) {
     auto* button = new QPushButton(qs(link.text));
     button->setObjectName("supportLink");
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(qs(link.address));
+    button->setToolTip(plainToolTip(qs(link.address)));
     QFont font = button->font();
     font.setUnderline(true);
     button->setFont(font);
-    if (link.opens) {
-        const QUrl url(qs(link.address));
-        QObject::connect(button, &QPushButton::clicked, button,
-                         [url] { QDesktopServices::openUrl(url); });
-    }
+    const QUrl url(qs(link.address), QUrl::StrictMode);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [url] { QDesktopServices::openUrl(url); });
     return button;
+}
+
+// A link that does not open: its caption and its address as plain text, nothing to tap.
+QLabel* newRefusedLink(const kv::helpdesk::CardLink& link) {
+    QLabel* label = newLine(link.text + ": " + link.address, "supportLinkText");
+    label->setToolTip(plainToolTip(qs(link.refusal)));
+    return label;
 }
 
 // The ticket button of a mailto: ticket address. A tap makes it busy (disabled, its
@@ -107,10 +113,11 @@ class TicketButton : public QPushButton {
 
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                          kv::logging::Logger& logger, QWidget* parent,
-                         const kv::helpdesk::SupportServices& services) {
+                         const kv::helpdesk::SupportServices& services,
+                         kv::config::ConfigState configState) {
     static_cast<void>(parent);
     const kv::helpdesk::SupportCardContent content =
-        kv::helpdesk::supportCardContent(cfg.Support, lang);
+        kv::helpdesk::supportCardContent(cfg.Support, lang, configState);
 
     auto* phones = new QWidget;
     auto* phoneLines = new QVBoxLayout(phones);
@@ -128,8 +135,13 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
         if (link.kind == kv::helpdesk::CardLink::Kind::EmailButton) {
             linkLines->addWidget(
                 new TicketButton(link.text, cfg.Support.TicketURL, lang, logger, services));
-        } else {
+        } else if (link.opens) {
             linkLines->addWidget(newHyperlink(link), 0, Qt::AlignLeft);
+        } else {
+            // The card is built once: each such link is reported once.
+            logger.Warn("config_error",
+                        {{"key", link.key}, {"value", link.address}, {"error", link.refusal}});
+            linkLines->addWidget(newRefusedLink(link));
         }
     }
 
@@ -137,7 +149,12 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(newLine(content.provider, "supportProvider"));
+    if (!content.notice.empty()) {
+        column->addWidget(newLine(content.notice, "supportConfigNotice"));
+    }
+    if (!content.provider.empty()) {
+        column->addWidget(newLine(content.provider, "supportProvider"));
+    }
     column->addWidget(phones);
     column->addWidget(links);
     return newCard(qs(tr(lang, "support_title")), body);

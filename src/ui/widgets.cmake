@@ -25,6 +25,7 @@ kelvora_library(kv_ui
         card.cpp
         copy_button.cpp
         eliding_label.cpp
+        plain_text.cpp
         theme_icons.cpp
         device_rows.cpp
         deviceinfo_panel.cpp

@@ -11,6 +11,13 @@
 namespace kv::config {
 namespace {
 
+// "<prefix><n>" (built by appending: GCC 12 warns wrongly about "text" + std::string).
+std::string numbered(std::string_view prefix, std::size_t n) {
+    std::string out(prefix);
+    out += std::to_string(n);
+    return out;
+}
+
 Result<IniFile> parse(const std::string& text) {
     std::istringstream in(text);
     return parseIni(in, "test.ini");
@@ -242,6 +249,89 @@ TEST(IniBoundsTest, OversizedInputIsAnError) {
     Result<IniFile> file = parse(text);
     ASSERT_FALSE(file.ok());
     EXPECT_TRUE(file.error().has(kIniErrorRead)) << file.error().text();
+}
+
+// Files whose replacements together grow past the total bound are refused; the same
+// replacements under the bound are read.
+TEST(IniBoundsTest, TotalExpansionBound) {
+    const std::string big = "big = " + std::string(60000, 'x') + "\n";
+    auto keysNamingBig = [&](int count) {
+        std::string text = big + "[s]\n";
+        for (int i = 0; i < count; ++i) {
+            text += numbered("k", i) + " = %(big)s\n";
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"four_copies_fit", keysNamingBig(4), false},
+        {"a_thousand_copies", keysNamingBig(1000), true},
+        // Each key doubles the one before: short lines, values at the per-value bound.
+        {"doubling_chain",
+         [] {
+             std::string text = "k0 = xxxxxxxxxxxxxxxx\n";
+             for (int i = 1; i < 400; ++i) {
+                 const std::string before = numbered("%(k", i - 1) + ")s";
+                 text += numbered("k", i) + " = " + before + before + "\n";
+             }
+             return text;
+         }(),
+         true},
+    };
+    for (const auto& c : cases) {
+        Result<IniFile> file = parse(c.text);
+        if (!c.refused) {
+            ASSERT_TRUE(file.ok()) << c.name << ": " << file.error().text();
+            EXPECT_EQ(file->value("s", "k3"), std::string(60000, 'x')) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(file.ok()) << c.name;
+        EXPECT_TRUE(file.error().has(kIniErrorLimit)) << c.name;
+        EXPECT_EQ(file.error().text().rfind("test.ini: the %(name)s replacements of the values "
+                                            "grow past 262144 bytes in total (key ",
+                                            0),
+                  0u)
+            << file.error().text();
+    }
+}
+
+TEST(IniBoundsTest, SectionsAndKeysBound) {
+    auto withKeys = [](std::size_t keys) {
+        std::string text = "[s]\n";  // the default section and [s] count too
+        for (std::size_t i = 0; i < keys; ++i) {
+            text += numbered("k", i) + "=v\n";
+        }
+        text += "k0 = again\n";  // a repeated key counts once
+        return text;
+    };
+    Result<IniFile> fits = parse(withKeys(kIniMaxEntries - 2));
+    ASSERT_TRUE(fits.ok()) << fits.error().text();
+    Result<IniFile> over = parse(withKeys(kIniMaxEntries - 1));
+    ASSERT_FALSE(over.ok());
+    EXPECT_TRUE(over.error().has(kIniErrorLimit));
+    EXPECT_EQ(over.error().text(), "test.ini: line 4096: more than 4096 sections and keys");
+
+    std::string sections;
+    for (std::size_t i = 0; i < kIniMaxEntries; ++i) {
+        sections += numbered("[s", i) + "]\n";
+    }
+    Result<IniFile> manySections = parse(sections);
+    ASSERT_FALSE(manySections.ok());
+    EXPECT_TRUE(manySections.error().has(kIniErrorLimit));
+}
+
+TEST(IniFileTest, ReferenceNamesUpToTheirBound) {
+    const std::string longest(kIniMaxReferenceName, 'n');
+    const std::string tooLong(kIniMaxReferenceName + 1, 'n');
+    Result<IniFile> file = parse(longest + " = A\n" + tooLong + " = B\n[s]\nk = %(" + longest +
+                                 ")s %(" + tooLong + ")s\nnested = %(%(" + longest + ")s\n");
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    EXPECT_EQ(file->value("s", "k"), "A %(" + tooLong + ")s");
+    // The leftmost start of a reference takes the name: "%(" + name is no key.
+    EXPECT_EQ(file->value("s", "nested"), "%(%(" + longest + ")s");
 }
 
 TEST(IniBoundsTest, ErrorExcerptIsShortened) {

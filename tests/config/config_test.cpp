@@ -87,8 +87,8 @@ TEST_F(LoadTest, ReadsEveryKey) {
     want.Support.Phones = {"+420 123 456 789", "+420 987 654 321"};
     want.Support.TicketURL = "support@acme.example";
     want.Support.SelfServiceURL = "https://help.acme.example/portal";
-    want.Support.ExtraLinks = {{"Wiki", "https://wiki.acme.example"},
-                               {"Status page", "https://status.acme.example"}};
+    want.Support.ExtraLinks = {{"Wiki", "https://wiki.acme.example", "wiki"},
+                               {"Status page", "https://status.acme.example", "status"}};
     want.DNS.TestHosts = {"acme.example", "intranet.acme.example"};
     want.Logging.Level = "debug";
     want.Logging.Format = "json";
@@ -271,22 +271,23 @@ const FieldCase kFieldCases[] = {
     {"links_in_file_order_names_ignored",
      "[support.links]\nz = Zed|https://z.example\na = Aye|https://a.example\n",
      with([](AppConfig& c) {
-         c.Support.ExtraLinks = {{"Zed", "https://z.example"}, {"Aye", "https://a.example"}};
+         c.Support.ExtraLinks = {{"Zed", "https://z.example", "z"},
+                                 {"Aye", "https://a.example", "a"}};
      })},
     {"invalid_links_skipped",
      "[support.links]\nnobar = https://x.example\nblank_label =   | https://x.example\n"
      "blank_url = Label |  \nempty =\ngood = Good|https://g.example\n",
      with([](AppConfig& c) {
-         c.Support.ExtraLinks = {{"Good", "https://g.example"}};
+         c.Support.ExtraLinks = {{"Good", "https://g.example", "good"}};
      })},
     {"second_bar_stays_in_url", "[support.links]\nk = Search | https://s.example/?q=a|b\n",
      with([](AppConfig& c) {
-         c.Support.ExtraLinks = {{"Search", "https://s.example/?q=a|b"}};
+         c.Support.ExtraLinks = {{"Search", "https://s.example/?q=a|b", "k"}};
      })},
     {"repeated_link_key_last_value_first_place",
      "[support.links]\na = A|https://a1\nb = B|https://b\na = A2|https://a2\n",
      with([](AppConfig& c) {
-         c.Support.ExtraLinks = {{"A2", "https://a2"}, {"B", "https://b"}};
+         c.Support.ExtraLinks = {{"A2", "https://a2", "a"}, {"B", "https://b", "b"}};
      })},
     {"repeated_sections_merge",
      "[support]\nprovider_name = First\n[dns]\ntest_hosts = a\n[support]\nprovider_name = "

@@ -98,5 +98,70 @@ TEST(SupportCard, LinkThatDoesNotParseIsShownButDoesNotOpen) {
     EXPECT_TRUE(content.links[2].opens);
 }
 
+// Links the shell would run (file:, UNC paths) are shown as text naming their key; web
+// links open as their parsed address.
+TEST(SupportCard, OnlyWebLinksOpenOthersAreTextWithTheirKey) {
+    kv::config::SupportConfig s;
+    s.TicketURL = "file://fileserver/share/ticket.exe";
+    s.SelfServiceURL = "\\\\fileserver\\share\\setup.exe";
+    s.ExtraLinks = {{"Tool", "file:///C:/Windows/System32/cmd.exe", "tool"},
+                    {"Wiki", "HTTPS://wiki.example.com/a b", "wiki"},
+                    {"Mail", "mailto:it@example.com", "mail"}};
+    SupportCardContent content = supportCardContent(s, "en");
+    const struct {
+        bool opens;
+        std::string address;
+        std::string key;
+    } want[] = {
+        {false, "file://fileserver/share/ticket.exe", "[support] ticket_url"},
+        {false, "\\\\fileserver\\share\\setup.exe", "[support] self_service_url"},
+        {false, "file:///C:/Windows/System32/cmd.exe", "[support.links] tool"},
+        {true, "https://wiki.example.com/a%20b", "[support.links] wiki"},
+        {false, "mailto:it@example.com", "[support.links] mail"},
+    };
+    ASSERT_EQ(content.links.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        const CardLink& link = content.links[i];
+        EXPECT_EQ(link.kind, Kind::Hyperlink) << i;
+        EXPECT_EQ(link.opens, want[i].opens) << link.address;
+        EXPECT_EQ(link.address, want[i].address);
+        EXPECT_EQ(link.key, want[i].key);
+        EXPECT_EQ(link.refusal.empty(), want[i].opens) << link.refusal;
+    }
+}
+
+TEST(SupportCard, NoticeInPlaceOfAnEmptyProvider) {
+    using kv::config::ConfigState;
+    kv::config::SupportConfig named;
+    named.ProviderName = "Example IT";
+    const struct {
+        ConfigState state;
+        std::string lang;
+        bool namedProvider;
+        std::string provider;
+        std::string notice;
+    } cases[] = {
+        {ConfigState::Loaded, "en", false, "Provider: ", ""},
+        {ConfigState::NotLoaded, "en", false, "",
+         "The configuration file could not be read; the built-in settings are used."},
+        {ConfigState::NotLoaded, "cs", false, "",
+         "Konfigura\u010Dn\u00ED soubor se nepoda\u0159ilo na\u010D\u00EDst; "
+         "pou\u017E\u00EDv\u00E1 "
+         "se v\u00FDchoz\u00ED nastaven\u00ED."},
+        {ConfigState::ValuesReplaced, "en", true, "Provider: Example IT",
+         "Some configuration values are not allowed and were replaced; the log names them."},
+        {ConfigState::ValuesReplaced, "cs", false, "",
+         "N\u011Bkter\u00E9 hodnoty konfigurace nejsou povolen\u00E9 a byly nahrazeny; "
+         "protokol je uv\u00E1d\u00ED."},
+    };
+    for (const auto& c : cases) {
+        SupportCardContent content = supportCardContent(
+            c.namedProvider ? named : kv::config::SupportConfig{}, c.lang, c.state);
+        EXPECT_EQ(content.provider, c.provider) << c.lang;
+        EXPECT_EQ(content.notice, c.notice) << c.lang;
+        EXPECT_EQ(configNotice(c.state, c.lang), c.notice);
+    }
+}
+
 }  // namespace
 }  // namespace kv::helpdesk

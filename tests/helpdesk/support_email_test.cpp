@@ -48,6 +48,16 @@ TEST(SupportEmail, RecipientOfTicketAddresses) {
         {"mailto:?subject=Help", "", true},
         {"mailto:help\tdesk@example.com", "", false},
         {"mailto:helpdesk@example.com#%zz", "", false},
+        // The recipient is decoded, then checked: no line break (a header of its own),
+        // no other control character, no "?" (a query of its own).
+        {"mailto:it%40desk@example.com", "it@desk@example.com", true},
+        {"mailto:podpora@p%C5%99%C3%ADklad.cz", "podpora@p\u0159\u00EDklad.cz", true},
+        {"mailto:helpdesk@example.com%0D%0ABcc:%20all@example.com", "", false},
+        {"mailto:helpdesk@example.com%0Abcc:all@example.com", "", false},
+        {"mailto:helpdesk@example.com%3Fbcc%3Dall@example.com", "", false},
+        {"mailto:helpdesk%00@example.com", "", false},
+        {"mailto:helpdesk%zz@example.com", "", false},
+        {"MAILTO:/help%3Fdesk@example.com", "", false},
     };
     for (const Case& c : cases) {
         TicketRecipient r = mailtoRecipient(c.ticket);
@@ -66,6 +76,23 @@ TEST(SupportEmail, AddressCarriesTheEscapedSubjectAndBody) {
     EXPECT_TRUE(buildSupportMailto("#desk", "PC", "").starts_with("mailto:%23desk?subject="));
     EXPECT_TRUE(buildSupportMailto("a@x.com, b@x.com", "PC", "")
                     .starts_with("mailto:a@x.com,%20b@x.com?subject=Po%C5%BEadavek%20"));
+    // The decoded recipient is escaped again: a "%" of the address stays a "%".
+    EXPECT_TRUE(buildSupportMailto("100%@x.com", "PC", "").starts_with("mailto:100%25@x.com?"));
+}
+
+// A ticket address built to add a header or a second query opens nothing: the failure
+// is logged and no mail program starts.
+TEST(SupportEmail, InjectedRecipientOpensNothing) {
+    for (const char* ticket : {"mailto:it@example.com%0D%0ABcc:all@example.com",
+                               "mailto:it@example.com%3Fattach=C:/secret.txt"}) {
+        Machine m;
+        LogCapture log;
+        openSupportEmail(ticket, "en", log.logger(), m.services());
+        EXPECT_TRUE(m.handler->urls().empty()) << ticket;
+        auto errors = log.records("email_parse_error");
+        ASSERT_EQ(errors.size(), 1u) << ticket;
+        EXPECT_EQ(errors[0]["url"], ticket);
+    }
 }
 
 TEST(SupportEmail, OpenedWithTheReportAsBody) {

@@ -102,7 +102,8 @@ TEST(MailtoEscapes, RecipientKeepsAddressCharactersAndEscapesTheRest) {
         {"\"IT desk\"@example.com", "%22IT%20desk%22@example.com"},
         {"<it@example.com>", "%3Cit@example.com%3E"},
         {"podpora@p\u0159\u00EDklad.cz", "podpora@p%C5%99%C3%ADklad.cz"},
-        {"it%40desk@example.com", "it%40desk@example.com"},
+        // The recipient comes decoded: a "%" is a character of the address.
+        {"it%40desk@example.com", "it%2540desk@example.com"},
         {"100%@example.com", "100%25@example.com"},
         {"a\\b|c^d`e{f}@x", "a%5Cb%7Cc%5Ed%60e%7Bf%7D@x"},
         // What would end the recipient and start the query or a fragment.
@@ -111,6 +112,56 @@ TEST(MailtoEscapes, RecipientKeepsAddressCharactersAndEscapesTheRest) {
     };
     for (const auto& [address, escaped] : cases) {
         EXPECT_EQ(escapeMailtoRecipient(address), escaped) << address;
+    }
+}
+
+// Only web addresses open from the support card; on Windows the shell runs file: and
+// UNC paths (\\host\share\setup.exe) it is handed. What opens is the address as read.
+TEST(LinkTargetTest, OnlyHttpAndHttpsOpenAsTheParsedAddress) {
+    const struct {
+        std::string raw;
+        bool allowMailto;
+        bool opens;
+        std::string address;  // when it opens; else the start of the refusal
+    } cases[] = {
+        {"https://support.example.com/kb", false, true, "https://support.example.com/kb"},
+        {"http://status.example.com", false, true, "http://status.example.com"},
+        {"HTTPS://Status.Example.com/A?b=1#c", false, true, "https://Status.Example.com/A?b=1#c"},
+        {"https://desk.example/a b/\"q\"?x=<1>", false, true,
+         "https://desk.example/a%20b/%22q%22?x=%3C1%3E"},
+        {"https://user@desk.example:8443/p%2Fq", false, true, "https://user@desk.example:8443/p/q"},
+        {"https://support.example.com/#/portal", false, true,
+         "https://support.example.com/#/portal"},
+        {"file:///C:/Windows/System32/calc.exe", false, false, "the scheme \"file\" is not"},
+        {"file://host/share/setup.exe", false, false, "the scheme \"file\" is not"},
+        {"\\\\host\\share\\setup.exe", false, false, "the address has no scheme"},
+        {"//host/share/setup.exe", false, false, "the address has no scheme"},
+        {"C:\\Tools\\setup.exe", false, false, "the scheme \"c\" is not"},
+        {"setup.exe", false, false, "the address has no scheme"},
+        {"javascript:alert(1)", false, false, "the scheme \"javascript\" is not"},
+        {"ms-settings:network", false, false, "the scheme \"ms-settings\" is not"},
+        {"smb://host/share", false, false, "the scheme \"smb\" is not"},
+        {"https:///no-host", false, false, "the address names no host"},
+        {"https:opaque", false, false, "the address names no host"},
+        {"https://example.com/%zz", false, false, "the address does not parse: "},
+        {"mailto:helpdesk@example.com", false, false, "the scheme \"mailto\" is not"},
+        {"mailto:helpdesk@example.com", true, true, "mailto:helpdesk@example.com"},
+        {"", false, false, "the address has no scheme"},
+    };
+    for (const auto& c : cases) {
+        const LinkTarget target = linkTarget(c.raw, c.allowMailto);
+        EXPECT_EQ(target.opens, c.opens) << c.raw;
+        if (c.opens) {
+            EXPECT_EQ(target.address, c.address) << c.raw;
+            EXPECT_TRUE(target.refusal.empty()) << c.raw;
+            // What is opened reads back as itself.
+            Result<URL> again = parseURL(target.address);
+            ASSERT_TRUE(again.ok()) << target.address;
+            EXPECT_EQ(urlText(*again), target.address);
+        } else {
+            EXPECT_TRUE(target.address.empty()) << c.raw;
+            EXPECT_EQ(target.refusal.rfind(c.address, 0), 0u) << c.raw << ": " << target.refusal;
+        }
     }
 }
 

@@ -4,8 +4,9 @@
 #   2. with no configuration file (no kelvora.ini, no KELVORA_INI_PATH) and logging
 #      variables left over in the environment: it starts (offscreen) and ends with
 #      status 0; standard error says the file failed to load, that the built-in defaults
-#      are in use, and where it logs; the log is kelvora.log in the working folder, text
-#      lines at level info, with a "config_error" warning naming the file and the error.
+#      are in use (so no keys are redacted), and where it logs; the log is kelvora.log in
+#      the working folder, text lines at level info, with a "config_error" warning naming
+#      the file, the error and that no keys are redacted.
 # Usage: first_use_test.sh <kelvora>
 set -euo pipefail
 program=$1
@@ -42,7 +43,8 @@ mapfile -t lines <err
 [[ ${#lines[@]} == 3 ]] || failed "expected three lines on standard error, got ${#lines[@]}"
 [[ "${lines[0]:-}" =~ ^$stamp\ failed\ to\ load\ config:\ .*kelvora\.ini ]] ||
     failed "first line: '${lines[0]:-}'"
-[[ "${lines[1]:-}" =~ ^$stamp\ using\ the\ built-in\ defaults$ ]] || failed "second line: '${lines[1]:-}'"
+[[ "${lines[1]:-}" =~ ^$stamp\ using\ the\ built-in\ defaults\;\ no\ keys\ are\ redacted$ ]] ||
+    failed "second line: '${lines[1]:-}'"
 [[ "${lines[2]:-}" =~ ^$stamp\ Logging\ to:\ kelvora\.log$ ]] || failed "third line: '${lines[2]:-}'"
 
 [[ -s kelvora.log ]] || { failed "no kelvora.log in the working folder"; exit 1; }
@@ -54,7 +56,8 @@ fi
 grep -Eq "${text_head}config_error( |$)" kelvora.log || failed "no config_error warning"
 config_error=$(grep -E "event=config_error" kelvora.log || true)
 [[ "$config_error" == *' level=warn '* && "$config_error" == *' file="kelvora.ini"'* &&
-    "$config_error" =~ \ error=\".*kelvora\.ini.*\" ]] || failed "config_error record: $config_error"
+    "$config_error" =~ \ error=\".*kelvora\.ini.*\" &&
+    "$config_error" == *' redaction="no keys are redacted"'* ]] || failed "config_error record: $config_error"
 grep -Eq "${text_head}app_start message=\"Kelvora starting UI\"$" kelvora.log || failed "no app_start text line"
 [[ $(grep -c . kelvora.log) == $(grep -c 'event=' kelvora.log) ]] || failed "stray lines in the log"
 exit $status

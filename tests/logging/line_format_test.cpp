@@ -124,6 +124,32 @@ TEST(TextLineTest, CallerLevelShownInLevelPositionOnly) {
               "request_id=0f8fad5b-d9cb-469f-a165-70867728950e event=app_start");
 }
 
+// A newline in a value once started a forged line of its own (a test host name put a
+// command on a line of a shell start-up file). Every place a value can reach is tried.
+TEST(TextLineTest, ControlCharactersEscapedAtEveryDepth) {
+    Record r = baseRecord();
+    r["event"] = "app_start\nrm -rf ~ #";
+    r["request_id"] = "id\r\x1b[2J";
+    r["name\nx"] = 1;
+    r["list"] = std::vector<std::string>{"8.8.8.8\nforged=1", "tab\there", "del\x7f"};
+    r["records"] = RecordList{{{"host\n", std::string("a\nb")}, {"n", std::int64_t{1}}}};
+    r["nested"] = Value::fromJson({{"key\nname", {"in\nlist", 2}}});
+    r["c1"] = std::vector<std::string>{"next\xC2\x85line", "csi\xC2\x9B", "\xC3\xA1"};
+    const std::string line = formatTextLine(r);
+    for (char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "control byte " << int(byte) << " in " << line;
+    }
+    EXPECT_EQ(line.find("\xC2\x85"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos) << line;
+    for (const char* part :
+         {" request_id=id\\r\\x1b[2J ", " event=app_start\\nrm -rf ~ # ", " name\\nx=1",
+          " list=[8.8.8.8\\nforged=1 tab\\there del\\x7f]", " records=[{host\\n:a\\nb n:1}]",
+          " nested={key\\nname:[\"in\\nlist\" 2]}", " c1=[next\\u0085line csi\\u009b \xC3\xA1]"}) {
+        EXPECT_NE(line.find(part), std::string::npos) << part << " not in " << line;
+    }
+}
+
 TEST(JsonLineTest, SortedKeysNoBlanks) {
     Record r = baseRecord();
     r["error"] = "boom";
@@ -314,6 +340,42 @@ TEST(RedactTest, AppliesToFixedKeysAndNothingForEmptyList) {
     EXPECT_EQ(untouched, baseRecord());
     redact(untouched, {" ", ""});
     EXPECT_EQ(untouched, baseRecord());
+}
+
+// Field names to mask met anywhere: in lists of records, in nested objects and in
+// objects inside lists, in any letter case; the shared nested value is not changed.
+TEST(RedactTest, EveryDepthAnyCase) {
+    const nlohmann::json inventory = {
+        {"adapters", {{{"Name", "eth0"}, {"Address", "10.0.0.5"}}, {{"HOST", "pc-1"}}}},
+        {"outer", {{"inner", {{"host", "srv.example"}, {"keep", "yes"}}}}},
+        {"hosts", {"a.example"}}};
+    Record r = baseRecord();
+    r["inventory"] = Value::fromJson(inventory);
+    r["dns_servers"] = RecordList{{{"Address", std::string("10.0.0.53")}, {"alive", true}}};
+    r["names"] = std::vector<std::string>{"host"};
+    const Value before = r["inventory"];
+    redact(r, {"address", "Host", "HOSTS"});
+
+    const std::string redacted(kRedacted);
+    const auto& masked = *std::get<Structured>(r["inventory"].data()).doc;
+    EXPECT_EQ(masked["adapters"][0]["Address"], redacted);
+    EXPECT_EQ(masked["adapters"][0]["Name"], "eth0");
+    EXPECT_EQ(masked["adapters"][1]["HOST"], redacted);
+    EXPECT_EQ(masked["outer"]["inner"]["host"], redacted);
+    EXPECT_EQ(masked["outer"]["inner"]["keep"], "yes");
+    EXPECT_EQ(masked["hosts"], redacted);
+    const auto& servers = std::get<RecordList>(r["dns_servers"].data());
+    EXPECT_EQ(std::get<std::string>(servers[0].at("Address")), redacted);
+    EXPECT_EQ(std::get<bool>(servers[0].at("alive")), true);
+    EXPECT_EQ(r["names"], Value(std::vector<std::string>{"host"}));  // items have no names
+    EXPECT_EQ(*std::get<Structured>(before.data()).doc, inventory);
+
+    // Both line forms show the masks and nothing of the masked values.
+    for (const std::string& line : {formatTextLine(r), formatJsonLine(r)}) {
+        for (const char* secret : {"10.0.0.5", "pc-1", "srv.example", "a.example", "10.0.0.53"}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+        }
+    }
 }
 
 }  // namespace

@@ -81,5 +81,81 @@ TEST(LogFileTest, PathThatIsAFolderFailsWithOpenLogFile) {
     EXPECT_EQ(opened.error().text().substr(0, want.size()), want) << opened.error().text();
 }
 
+// The panel writes a record every three seconds: the file is rotated at its bound and
+// only the newest files are kept.
+TEST(LogFileTest, RotatesAtTheBoundKeepingTheNewestFiles) {
+    testing::ScratchDir dir;
+    const std::string path = dir.str("app.log");
+    auto opened = tryOpenLogFile(path, LogRotation{100, 3});
+    ASSERT_TRUE(opened.ok()) << opened.error().text();
+    std::string all;
+    for (int i = 0; i < 20; ++i) {
+        std::string line = "record " + kv::decimal(10 + i) + " " + std::string(15, 'x') + "\n";
+        ASSERT_EQ(line.size(), 26u);
+        opened.value()->write(line);
+        all += line;
+    }
+    opened.value()->close();
+    // 20 lines of 26 bytes, three to a file: the last two in app.log, then full files.
+    std::string kept;
+    for (const char* name : {"app.log.3", "app.log.2", "app.log.1", "app.log"}) {
+        ASSERT_TRUE(fs::exists(dir.path() / name)) << name;
+        const std::string text = testing::readFile(dir.path() / name);
+        EXPECT_LE(text.size(), 100u) << name;
+        kept += text;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "app.log.4"));
+    EXPECT_EQ(testing::readFile(dir.path() / "app.log").size(), 2 * 26u);
+    EXPECT_EQ(kept, all.substr(all.size() - kept.size()));
+    EXPECT_EQ(kept.size(), 11 * 26u);
+}
+
+TEST(LogFileTest, AnExistingFileCountsTowardsTheBound) {
+    testing::ScratchDir dir;
+    const std::string path = dir.write("app.log", std::string(95, 'o') + "\n");
+    {
+        auto opened = tryOpenLogFile(path, LogRotation{100, 3});
+        ASSERT_TRUE(opened.ok()) << opened.error().text();
+        opened.value()->write("new line\n");
+    }
+    EXPECT_EQ(testing::readFile(dir.path() / "app.log"), "new line\n");
+    EXPECT_EQ(testing::readFile(dir.path() / "app.log.1"), std::string(95, 'o') + "\n");
+    // A single line longer than the bound still goes into an empty file.
+    {
+        auto opened = tryOpenLogFile(dir.str("big.log"), LogRotation{10, 3});
+        ASSERT_TRUE(opened.ok());
+        opened.value()->write(std::string(50, 'b'));
+    }
+    EXPECT_EQ(testing::readFile(dir.path() / "big.log"), std::string(50, 'b'));
+    EXPECT_FALSE(fs::exists(dir.path() / "big.log.1"));
+}
+
+// A log file name planted as a link to another file (a shell start-up file, a file of
+// another user) is refused, and the file it points at keeps its bytes.
+TEST(LogFileTest, SymbolicLinkAsTheFileIsRefused) {
+    testing::ScratchDir dir;
+    const std::string victim = dir.write("victim", "keep\n");
+    const std::string link = dir.str("kelvora.log");
+    std::error_code ec;
+    fs::create_symlink(dir.path() / "victim", dir.path() / "kelvora.log", ec);
+    if (ec) {
+        GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
+    }
+    auto opened = tryOpenLogFile(link);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().text().rfind("open log file " + kv::quote(link) + ": open ", 0), 0u)
+        << opened.error().text();
+    EXPECT_EQ(testing::readFile(dir.path() / "victim"), "keep\n");
+    // A link to a folder is refused the same way; a link among the folders is followed.
+    fs::create_directories(dir.path() / "real");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "via", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    auto throughFolderLink = tryOpenLogFile(dir.str("via/app.log"));
+    ASSERT_TRUE(throughFolderLink.ok()) << throughFolderLink.error().text();
+    throughFolderLink.value()->write("ok\n");
+    throughFolderLink.value()->close();
+    EXPECT_EQ(testing::readFile(dir.path() / "real" / "app.log"), "ok\n");
+}
+
 }  // namespace
 }  // namespace kv::logging

@@ -220,7 +220,11 @@ TEST(LoggerTest, ConcurrentWritersNeverInterleaveLines) {
     }
     logger.Sync();
 
-    const std::string content = testing::readFile(path);
+    // About 19 MB: the file was rotated once at its 10 MB bound, and no record was lost,
+    // torn or written twice across the two files.
+    ASSERT_TRUE(std::filesystem::exists(path + ".1"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+    const std::string content = testing::readFile(path + ".1") + testing::readFile(path);
     ASSERT_FALSE(content.empty());
     ASSERT_EQ(content.back(), '\n');
     std::vector<int> next(kThreads, 0);

@@ -138,5 +138,30 @@ TEST(SinkChoiceTest, BothPathsFailingGivesStandardOutputAndWarningLine) {
                                " \xE2\x80\x94 falling back to stdout");
 }
 
+// A kelvora.log planted as a link in the working folder is not followed: the fallback
+// chain applies with its note, and the linked file keeps its bytes.
+TEST(SinkChoiceTest, PlantedLinkGivesTheFallback) {
+    testing::EnvGuard env(testing::kLoggerVariables);
+    testing::ScratchDir dir;
+    dir.write("profile", "# start-up file\n");
+    std::error_code ec;
+    fs::create_symlink(dir.path() / "profile", dir.path() / "kelvora.log", ec);
+    if (ec) {
+        GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
+    }
+    env.set("LOCALAPPDATA", dir.str("local"));
+    const std::string primary = dir.str("kelvora.log");
+    Choice c = choose(withOutput("file", primary));
+    const std::string fallback =
+        dir.str("local") + sep() + "Kelvora" + sep() + "logs" + sep() + "kelvora.log";
+    EXPECT_EQ(c.cfg.ActualFilePath, fallback);
+    ASSERT_EQ(c.stdlog.size(), 1u);
+    EXPECT_EQ(c.stdlog[0], "INFO: primary log path " + kv::quote(primary) +
+                               " not writable, using fallback: " + fallback);
+    c.sink->write("echo forged\n");
+    c.sink->close();
+    EXPECT_EQ(testing::readFile(dir.path() / "profile"), "# start-up file\n");
+}
+
 }  // namespace
 }  // namespace kv::logging

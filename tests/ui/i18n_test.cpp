@@ -72,7 +72,7 @@ TEST(TrTest, Fallbacks) {
 
 TEST(CatalogTest, OrderAndPositions) {
     const auto entries = catalogEntries();
-    ASSERT_EQ(entries.size(), 135u);
+    ASSERT_EQ(entries.size(), 137u);
     struct Pos {
         std::size_t index;  // zero-based
         std::string key;
@@ -88,6 +88,8 @@ TEST(CatalogTest, OrderAndPositions) {
         {132, "device_os_key"},
         {133, "copy_tooltip"},
         {134, "hwconfig_mem_modules_unavailable"},
+        {135, "support_config_not_loaded"},
+        {136, "support_config_values_replaced"},
     };
     for (const Pos& p : positions) {
         EXPECT_EQ(entries[p.index].key, p.key) << "position " << p.index;

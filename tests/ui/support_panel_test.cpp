@@ -40,9 +40,13 @@ class OpenedUrls : public QObject {
         }
     }
     QStringList urls;
+    QStringList encoded;  // as handed on, escapes kept
 
   public slots:
-    void open(const QUrl& url) { urls << url.toString(); }
+    void open(const QUrl& url) {
+        urls << url.toString();
+        encoded << url.toString(QUrl::FullyEncoded);
+    }
 
   private:
     QStringList schemes_;
@@ -91,8 +95,11 @@ TEST(SupportPanelTest, LinesAndLinksInBothLanguages) {
         ASSERT_EQ(texts(card.get(), "supportPhone").size(), 2);
         EXPECT_EQ(texts(card.get(), "supportPhone").first(), c.phone);
         EXPECT_EQ(texts(card.get(), "ticketButton"), QStringList{c.ticket});
-        EXPECT_EQ(texts(card.get(), "supportLink"),
-                  (QStringList{c.selfService, "Service status", "Broken"}));
+        EXPECT_EQ(texts(card.get(), "supportLink"), (QStringList{c.selfService, "Service status"}));
+        // A link whose address does not parse is text, not a link.
+        EXPECT_EQ(texts(card.get(), "supportLinkText"),
+                  QStringList{"Broken: https://status.example.com:port/"});
+        EXPECT_TRUE(texts(card.get(), "supportConfigNotice").isEmpty());
     }
 }
 
@@ -118,13 +125,79 @@ TEST(SupportPanelTest, LinksOpenWithTheSystemHandlerUnlessTheirAddressDidNotPars
     std::unique_ptr<QWidget> card(
         NewSupportPanel(exampleConfig(), "en", log.logger(), nullptr, m.services()));
     const QList<QPushButton*> links = card->findChildren<QPushButton*>("supportLink");
-    ASSERT_EQ(links.size(), 3);
+    ASSERT_EQ(links.size(), 2);  // "https://status.example.com:port/" is text
     QTest::mouseClick(links[0], Qt::LeftButton);
-    QTest::mouseClick(links[2], Qt::LeftButton);  // "https://status.example.com:port/"
     QTest::mouseClick(links[1], Qt::LeftButton);
     EXPECT_EQ(opened.urls,
               (QStringList{"https://support.example.com/#/portal", "https://status.example.com"}));
     EXPECT_TRUE(m.handler->urls().empty()) << "links never start the mail handler";
+}
+
+// The shell runs file: and UNC addresses it is handed: such links are plain text that
+// nothing opens, each reported once with its key; web links open as their parsed address.
+TEST(SupportPanelTest, FileAndUncLinksAreTextAndReportedOnce) {
+    OpenedUrls opened({"https", "http", "file", "smb"});
+    LogCapture log;
+    Machine m;
+    kv::config::AppConfig cfg;
+    cfg.Support.TicketURL = "file://fileserver/share/ticket.exe";
+    cfg.Support.SelfServiceURL = "\\\\fileserver\\share\\setup.exe";
+    cfg.Support.ExtraLinks = {{"Wiki", "HTTPS://wiki.example.com/a b", "wiki"},
+                              {"<b>Tool</b>", "file:///C:/Windows/System32/cmd.exe", "tool"}};
+    std::unique_ptr<QWidget> card(NewSupportPanel(cfg, "en", log.logger(), nullptr, m.services()));
+
+    const QList<QPushButton*> links = card->findChildren<QPushButton*>();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0]->text(), "Wiki");
+    const QList<QLabel*> refused = card->findChildren<QLabel*>("supportLinkText");
+    ASSERT_EQ(refused.size(), 3);
+    EXPECT_EQ(refused[0]->text(), "Create ticket: file://fileserver/share/ticket.exe");
+    EXPECT_EQ(refused[1]->text(), "Self-service portal: \\\\fileserver\\share\\setup.exe");
+    EXPECT_EQ(refused[2]->text(), "<b>Tool</b>: file:///C:/Windows/System32/cmd.exe");
+    for (QLabel* label : refused) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(label->textInteractionFlags().testFlag(Qt::LinksAccessibleByMouse));
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    QTest::mouseClick(links[0], Qt::LeftButton);
+    EXPECT_EQ(opened.encoded, QStringList{"https://wiki.example.com/a%20b"});
+
+    const auto errors = log.records("config_error");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0]["key"], "[support] ticket_url");
+    EXPECT_EQ(errors[0]["value"], "file://fileserver/share/ticket.exe");
+    EXPECT_EQ(errors[1]["key"], "[support] self_service_url");
+    EXPECT_EQ(errors[2]["key"], "[support.links] tool");
+    EXPECT_EQ(errors[2]["error"],
+              "the scheme \"file\" is not opened; only http and https links are");
+}
+
+TEST(SupportPanelTest, NoticeWhenTheConfigurationWasNotLoadedOrValuesReplaced) {
+    using kv::config::ConfigState;
+    const struct {
+        ConfigState state;
+        std::string lang;
+        QStringList notice;
+        QStringList provider;
+    } cases[] = {
+        {ConfigState::Loaded, "en", {}, {"Provider: "}},
+        {ConfigState::NotLoaded,
+         "en",
+         {"The configuration file could not be read; the built-in settings are used."},
+         {}},
+        {ConfigState::ValuesReplaced,
+         "cs",
+         {"Některé hodnoty konfigurace nejsou povolené a byly nahrazeny; protokol je uvádí."},
+         {}},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Machine m;
+        std::unique_ptr<QWidget> card(NewSupportPanel(kv::config::AppConfig{}, c.lang, log.logger(),
+                                                      nullptr, m.services(), c.state));
+        EXPECT_EQ(texts(card.get(), "supportConfigNotice"), c.notice);
+        EXPECT_EQ(texts(card.get(), "supportProvider"), c.provider);
+    }
 }
 
 struct TicketCase {
