@@ -36,6 +36,7 @@ kelvora_library(kv_ui
         ${_ui_platform_sources}
         deviceinfo_panel.cpp
         support_panel.cpp
+        ticket_notice_box.cpp
         diagnostics_panel.cpp
         font_warm_up.cpp
         form_grid.cpp
