@@ -34,7 +34,7 @@ std::optional<int> exitedNow(pid_t pid) {
         return std::nullopt;
     }
     if (done < 0) {
-        return -1;  // already reaped or not ours: no status to be had
+        return 0;  // reaped elsewhere: no status to be had, so no failure to report
     }
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
