@@ -34,8 +34,8 @@ done
 
 if [[ -z ${KELVORA_RUN_NO_BUILD:-} ]]; then
     echo "Building kelvora, kelvora-cli, jackprobe and the network lab's netlab_responder" \
-        "(Linux, Release): the first build takes about 12 minutes on two cores, later ones" \
-        "only what changed."
+        "(Linux, Release): the first build takes about 6 minutes on two idle cores, later" \
+        "ones only what changed."
     "$root/scripts/build.sh" linux kelvora kelvora-cli jackprobe netlab_responder
 fi
 
