@@ -39,7 +39,20 @@ struct ShownWindow {
     }
     void resizeTo(int width, int height) {
         window->resize(width, height);
-        QTest::qWait(30);  // layouts settle
+        // Layouts settle: the window's size and its panes' stay the same for 30 ms (a
+        // resize passes through the splitter and both panes in several posted steps).
+        const auto sizes = [this] {
+            QList<QSize> all{window->size()};
+            for (const QWidget* pane : window->findChildren<QWidget*>("pane")) {
+                all << pane->size();
+            }
+            return all;
+        };
+        QList<QSize> before;
+        for (int i = 0; i < 60 && sizes() != before; ++i) {
+            before = sizes();
+            QTest::qWait(30);
+        }
     }
     // The part of `w` that its scroll pane shows, in window coordinates.
     QRect visiblePart(const QWidget* w) const {
