@@ -12,7 +12,7 @@
 # system (namespaces, /etc/netns folders, the state folder) carries the lab's id, so labs
 # of different ids run side by side. Needs root.
 #
-# Usage: netlab.sh <command> [--id ID] [arguments]
+# Usage: netlab.sh <command> [--id ID] [arguments]   (--id may come anywhere before "--")
 #   up                      build a lab (a new random id unless --id or NETLAB_ID is given)
 #   down                    remove the lab, also what a crashed or interrupted run left
 #   run -- CMD...           build a lab, run CMD in its client namespace, remove the lab
@@ -431,7 +431,8 @@ cmd_down() {
 
 cmd_run() {
     (($#)) || die "run needs a command: run -- CMD..."
-    cmd_up
+    # The lab's own lines go to standard error: standard output is the program's.
+    cmd_up >&2
     exec 9>&-
     local child status=0
     # Interrupted: end the command and remove the lab. The command runs in the background
@@ -442,7 +443,7 @@ cmd_run() {
     child=$!
     wait "$child" || status=$?
     trap - INT TERM HUP
-    cmd_down
+    cmd_down >&2
     return "$status"
 }
 
@@ -499,39 +500,81 @@ cmd_far_host() {  # command host [ms]
     control "$@"
 }
 
-main() {
-    (($#)) || usage
-    local command=$1 given_id=${NETLAB_ID:-}
-    shift
-    if [[ ${1:-} == --id ]]; then
-        (($# >= 2)) || die "--id needs a value"
-        given_id=$2
-        shift 2
+# The words a command takes: exactly `count` of them, described as `what`; a missing or
+# an extra one is named.
+expect_words() {  # command count what words...
+    local command=$1 count=$2 what=$3
+    shift 3
+    if (($# < count)); then
+        die "$command needs $what"
     fi
-    [[ ${1:-} == -- ]] && shift
+    if (($# > count)); then
+        shift "$count"
+        die "unexpected argument '$1' for $command${what:+ (it takes $what)}"
+    fi
+}
+
+main() {
+    local command="" given_id=${NETLAB_ID:-} words=()
+    # Options and words in any order; for run and exec the program starts after "--" or
+    # with the first word after the command.
+    while (($#)); do
+        case $1 in
+            --id)
+                (($# >= 2)) || die "--id needs a value"
+                given_id=$2
+                shift 2
+                ;;
+            --id=*)
+                given_id=${1#--id=}
+                shift
+                ;;
+            -h | --help) usage ;;
+            --)
+                shift
+                words+=("$@")
+                break
+                ;;
+            -*) die "unknown option '$1' (the one option is --id ID)" ;;
+            *)
+                if [[ -z $command ]]; then
+                    command=$1
+                    shift
+                elif [[ $command == run || $command == exec ]]; then
+                    words+=("$@")
+                    break
+                else
+                    words+=("$1")
+                    shift
+                fi
+                ;;
+        esac
+    done
+    [[ -n $command ]] || usage
+    set -- "${words[@]}"
     case $command in
         up | run)
             [[ -n $given_id ]] || given_id=$(new_id)
             set_names "$given_id"
             ;;
-        list) lab_ids; return 0 ;;
+        list) expect_words list 0 "" "$@"; lab_ids; return 0 ;;
         down | exec | status | facts | delay | silence | restore)
             require_root
             given_id=$(pick_id "$given_id")
             set_names "$given_id"
             ;;
-        -h | --help | help) usage ;;
+        help) usage ;;
         *) die "unknown command '$command' (up, down, run, exec, status, facts, delay, silence, restore, list)" ;;
     esac
     case $command in
-        up) (($# == 0)) || usage; cmd_up ;;
-        down) (($# == 0)) || usage; cmd_down ;;
+        up) expect_words up 0 "" "$@"; cmd_up ;;
+        down) expect_words down 0 "" "$@"; cmd_down ;;
         run) cmd_run "$@" ;;
         exec) cmd_exec "$@" ;;
-        status) cmd_status ;;
-        facts) cmd_facts ;;
-        delay) (($# == 2)) || usage; cmd_far_host delay "$1" "$2" ;;
-        silence | restore) (($# == 1)) || usage; cmd_far_host "$command" "$1" ;;
+        status) expect_words status 0 "" "$@"; cmd_status ;;
+        facts) expect_words facts 0 "" "$@"; cmd_facts ;;
+        delay) expect_words delay 2 "a far host and milliseconds" "$@"; cmd_far_host delay "$1" "$2" ;;
+        silence | restore) expect_words "$command" 1 "one far host or gateway" "$@"; cmd_far_host "$command" "$1" ;;
     esac
 }
 

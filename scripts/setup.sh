@@ -11,11 +11,16 @@ packages=(
     nlohmann-json3-dev libpcap-dev
     # tests, benchmarks, fuzzing
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev libfuzzer-14-dev
+    python3
+    # the second font set of the look tests (Liberation Sans, Noto Sans Mono)
+    fonts-liberation2 fonts-noto-mono
     # Windows cross build and its test runner (with Wine's Windows fonts for the window)
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
     fonts-wine xz-utils
     # tools the programs and their tests start, and the network lab's resolver
     iputils-ping iproute2 util-linux procps dnsmasq-base
+    # the ticket button's handler for mailto: addresses on Linux (xdg-open)
+    xdg-utils
     # looking at the program: virtual display, window list, screenshots
     xvfb xauth x11-utils imagemagick
     # packages: the MSI (wixl), the zip, the .deb and its checks

@@ -149,6 +149,7 @@ SupportServices systemSupportServices(std::shared_ptr<kv::diagnostics::NetworkOp
     services.deviceInfo = [] { return kv::sysinfo::GetDeviceInfo(); };
     services.network = network ? std::move(network) : kv::diagnostics::systemNetworkOperations();
     services.startMailHandler = startMailHandler;
+    services.mailHandlerUrlLimit = mailHandlerUrlLimit();
     return services;
 }
 

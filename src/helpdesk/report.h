@@ -4,7 +4,9 @@
 // gathered one fact after another. Every probe goes through the services it is given,
 // so tests hand in stand-ins.
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ struct SupportServices {
     std::shared_ptr<kv::diagnostics::NetworkOperations> network;
     // Starts the system's handler for a mailto: address and does not wait for it.
     std::function<Status(const std::string& url)> startMailHandler;
+    // The longest address that handler takes; a longer one is not handed to it.
+    std::size_t mailHandlerUrlLimit = std::numeric_limits<std::size_t>::max();
 };
 
 // This computer's device facts, `network` (this computer's operations when empty) and

@@ -76,26 +76,42 @@ std::string buildSupportMailto(std::string_view recipient, std::string_view host
     return url;
 }
 
-void openSupportEmail(const std::string& mailtoURL, std::string_view lang,
-                      kv::logging::Logger& logger, const SupportServices& services) {
+TicketOutcome openSupportEmail(const std::string& mailtoURL, std::string_view lang,
+                               kv::logging::Logger& logger, const SupportServices& services) {
+    TicketOutcome outcome;
     const TicketRecipient recipient = mailtoRecipient(mailtoURL);
     if (recipient.parseError) {
         logger.Error("email_parse_error", &*recipient.parseError, {{"url", mailtoURL}});
-        return;
+        return outcome;
     }
     if (recipient.address.empty()) {
         logger.Error("email_no_address", nullptr, {{"url", mailtoURL}});
-        return;
+        return outcome;
     }
+    outcome.recipient = recipient.address;
     auto [device, deviceStatus] = services.deviceInfo();
     const std::string hostname = deviceStatus ? device.Hostname : "Unknown";
-    const std::string body = generateSupportEmailBody(lang, services);
-    const std::string url = buildSupportMailto(recipient.address, hostname, body);
-    if (Status started = services.startMailHandler(url); !started) {
-        logger.Error("email_open_error", &started.error(), {{"url", url}});
-        return;
+    outcome.hostname = deviceStatus ? device.Hostname : "";
+    outcome.report = generateSupportEmailBody(lang, services);
+    const std::string url = buildSupportMailto(recipient.address, hostname, outcome.report);
+    if (url.size() > services.mailHandlerUrlLimit) {
+        outcome.kind = TicketOutcome::Kind::TooLong;
+        outcome.urlLength = url.size();
+        outcome.urlLimit = services.mailHandlerUrlLimit;
+        logger.Error("email_too_long", nullptr,
+                     {{"length", std::to_string(url.size())},
+                      {"limit", std::to_string(services.mailHandlerUrlLimit)}});
+        return outcome;
     }
+    if (Status started = services.startMailHandler(url); !started) {
+        outcome.kind = TicketOutcome::Kind::HandlerFailed;
+        outcome.cause = started.error().text();
+        logger.Error("email_open_error", &started.error(), {{"url", url}});
+        return outcome;
+    }
+    outcome.kind = TicketOutcome::Kind::Opened;
     logger.Info("email_opened", {{"url", url}, {"hostname", hostname}});
+    return outcome;
 }
 
 }  // namespace kv::helpdesk

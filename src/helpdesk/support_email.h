@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "helpdesk/report.h"
+#include "helpdesk/ticket_notice.h"
 #include "logging/logger.h"
 
 namespace kv::helpdesk {
@@ -34,9 +35,11 @@ std::string buildSupportMailto(std::string_view recipient, std::string_view host
 
 // Prepares the report and starts the mail handler with the built address; blocks for
 // the whole report. Every outcome is logged: "email_parse_error" or "email_no_address"
-// (nothing is gathered or started), "email_open_error" when the handler cannot be
-// started, "email_opened" when it was.
-void openSupportEmail(const std::string& mailtoURL, std::string_view lang,
-                      kv::logging::Logger& logger, const SupportServices& services);
+// (nothing is gathered or started), "email_too_long" when the address is longer than
+// the handler takes (it is not started), "email_open_error" when the handler cannot be
+// started or reports a failure, "email_opened" when it took the address. The outcome
+// carries the report for the window to offer another way.
+TicketOutcome openSupportEmail(const std::string& mailtoURL, std::string_view lang,
+                               kv::logging::Logger& logger, const SupportServices& services);
 
 }  // namespace kv::helpdesk

@@ -12,9 +12,10 @@ using TextMap = std::map<std::string, std::string, std::less<>>;
 
 // The catalog in catalog order. The last rows were added later: the caption of the
 // builds whose device card shows an operating system other than Windows, the copy
-// button's tooltip, the memory card's note when only the total is known, and the support
-// card's notices about the configuration.
-constexpr std::array<CatalogEntry, 137> kCatalog = {{
+// button's tooltip, the memory card's note when only the total is known, the support
+// card's notices about the configuration, and the notice of a ticket that no mail
+// program took.
+constexpr std::array<CatalogEntry, 145> kCatalog = {{
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
     {"device_hostname_key", "Hostname:", "Počítač:"},
@@ -166,6 +167,24 @@ constexpr std::array<CatalogEntry, 137> kCatalog = {{
     {"support_config_values_replaced",
      "Some configuration values are not allowed and were replaced; the log names them.",
      "Některé hodnoty konfigurace nejsou povolené a byly nahrazeny; protokol je uvádí."},
+    // The notice after a ticket e-mail that no mail program took.
+    {"ticket_not_opened", "No mail program could be opened for the ticket e-mail (%s).",
+     "Pro e-mail s tiketem se nepodařilo otevřít poštovní program (%s)."},
+    {"ticket_too_long",
+     "The diagnostic report is too long to hand to the mail program (%d characters, at most "
+     "%d).",
+     "Diagnostická zpráva je příliš dlouhá na předání poštovnímu programu (%d znaků, nejvýše "
+     "%d)."},
+    {"ticket_on_clipboard",
+     "The report is on the clipboard: paste it into an e-mail to the support address below, "
+     "or save it to a file.",
+     "Zpráva je ve schránce: vložte ji do e-mailu na adresu podpory níže, nebo ji uložte do "
+     "souboru."},
+    {"ticket_address_key", "Support address:", "Adresa podpory:"},
+    {"ticket_save_report", "Save report…", "Uložit zprávu…"},
+    {"ticket_save_title", "Save the diagnostic report", "Uložit diagnostickou zprávu"},
+    {"ticket_saved", "Report saved to %s", "Zpráva uložena do %s"},
+    {"ticket_save_failed", "The report could not be saved: %v", "Zprávu se nepodařilo uložit: %v"},
 }};
 
 struct Translations {

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,9 +28,19 @@ constexpr int kMinimumWindowHeight = 360;
 
 // A vertical-only scroll container that is never narrower than its content's narrowest
 // form plus the scroll bar, so that titles are never cut and buttons never pushed out
-// of view; the window's minimum width follows from it.
+// of view; the window's minimum width follows from it. That narrowest form is the
+// content layout's own minimum for the fonts in use, and it changes while the window
+// runs (measurements replace "resolving…", rows come and go): every new layout of the
+// content passes the change on to the splitter and the window.
 class Pane : public QScrollArea {
   public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
     QSize minimumSizeHint() const override {
         QSize hint = QScrollArea::minimumSizeHint();
         if (widget() != nullptr) {

@@ -13,6 +13,7 @@
 #include "ui/card.h"
 #include "ui/i18n.h"
 #include "ui/plain_text.h"
+#include "ui/ticket_notice_box.h"
 #include "ui/ui_post.h"
 
 namespace kv::ui {
@@ -58,13 +59,16 @@ QLabel* newRefusedLink(const kv::helpdesk::CardLink& link) {
 
 // The ticket button of a mailto: ticket address. A tap makes it busy (disabled, its
 // caption followed by " ...") while a background task prepares the e-mail and starts
-// the mail program; then it is ready again, whatever the outcome.
+// the mail program; then it is ready again, whatever the outcome, and `notice` shows
+// the report another way when no mail program took it.
 class TicketButton : public QPushButton {
   public:
     TicketButton(const std::string& caption, std::string ticketURL, std::string lang,
-                 kv::logging::Logger& logger, kv::helpdesk::SupportServices services)
+                 kv::logging::Logger& logger, kv::helpdesk::SupportServices services,
+                 TicketNoticeBox* notice)
         : QPushButton(qs(caption)),
           caption_(qs(caption)),
+          notice_(notice),
           tasks_(1),
           job_(std::make_shared<Job>(Job{std::move(ticketURL), std::move(lang), &logger,
                                          std::move(services), std::make_shared<PostGate>(this)})) {
@@ -89,11 +93,15 @@ class TicketButton : public QPushButton {
     void openEmail() {
         setEnabled(false);
         setText(caption_ + " ...");
-        const bool started = tasks_.start(kv::diagnostics::TaskKind::SupportEmail, [job = job_,
-                                                                                    self = this] {
-            kv::helpdesk::openSupportEmail(job->ticketURL, job->lang, *job->logger, job->services);
-            job->post->post([self] { self->ready(); });
-        });
+        const bool started =
+            tasks_.start(kv::diagnostics::TaskKind::SupportEmail, [job = job_, self = this] {
+                kv::helpdesk::TicketOutcome outcome = kv::helpdesk::openSupportEmail(
+                    job->ticketURL, job->lang, *job->logger, job->services);
+                job->post->post([self, outcome = std::move(outcome)] {
+                    self->ready();
+                    self->notice_->showOutcome(outcome);
+                });
+            });
         if (!started) {
             ready();
         }
@@ -105,6 +113,7 @@ class TicketButton : public QPushButton {
     }
 
     const QString caption_;
+    TicketNoticeBox* notice_;
     kv::diagnostics::BackgroundTasks tasks_;
     std::shared_ptr<Job> job_;
 };
@@ -115,7 +124,6 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
                          kv::logging::Logger& logger, QWidget* parent,
                          const kv::helpdesk::SupportServices& services,
                          kv::config::ConfigState configState) {
-    static_cast<void>(parent);
     const kv::helpdesk::SupportCardContent content =
         kv::helpdesk::supportCardContent(cfg.Support, lang, configState);
 
@@ -133,8 +141,11 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
     linkLines->setSpacing(2);
     for (const kv::helpdesk::CardLink& link : content.links) {
         if (link.kind == kv::helpdesk::CardLink::Kind::EmailButton) {
-            linkLines->addWidget(
-                new TicketButton(link.text, cfg.Support.TicketURL, lang, logger, services));
+            // `parent`, the main window, gives the notice's copy button its language.
+            auto* ticketNotice = new TicketNoticeBox(lang, parent);
+            linkLines->addWidget(new TicketButton(link.text, cfg.Support.TicketURL, lang, logger,
+                                                  services, ticketNotice));
+            linkLines->addWidget(ticketNotice);
         } else if (link.opens) {
             linkLines->addWidget(newHyperlink(link), 0, Qt::AlignLeft);
         } else {

@@ -30,6 +30,7 @@ kelvora_library(kv_ui
         device_rows.cpp
         deviceinfo_panel.cpp
         support_panel.cpp
+        ticket_notice_box.cpp
         diagnostics_panel.cpp
         font_warm_up.cpp
         form_grid.cpp

@@ -115,5 +115,86 @@ TEST_F(StandinMailHandler, HandlerMissingFromTheSearchPath) {
     EXPECT_FALSE(recordedStart(std::chrono::seconds(1)).has_value());
 }
 
+// The verdict on a started handler, from its exit status as it comes in: success at
+// status 0 or when it still runs after the patience; a non-zero status is a failure.
+TEST(MailHandler, VerdictFromTheHandlersStatus) {
+    using namespace std::chrono_literals;
+    struct Case {
+        std::string what;
+        int pollsBeforeExit;  // -1: never ends
+        int status;
+        std::string error;
+    } cases[] = {
+        {"ends at once with 0", 0, 0, ""},
+        {"ends later with 0", 3, 0, ""},
+        {"no program for mailto: (xdg-open's 3)", 2, 3, "xdg-open ended with status 3"},
+        {"killed", 1, 128 + 9, "xdg-open ended with status 137"},
+        {"runs on (waiting for the mail program)", -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        int polls = 0;
+        const auto exited = [&]() -> std::optional<int> {
+            if (c.pollsBeforeExit >= 0 && polls++ >= c.pollsBeforeExit) {
+                return c.status;
+            }
+            return std::nullopt;
+        };
+        const auto started = std::chrono::steady_clock::now();
+        const Status verdict = judgeHandler("xdg-open", exited, 200ms, 5ms);
+        EXPECT_EQ(verdict.ok(), c.error.empty()) << c.what;
+        if (!verdict) {
+            EXPECT_EQ(verdict.error().text(), c.error) << c.what;
+        }
+        if (c.pollsBeforeExit < 0) {
+            EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms) << c.what;
+        } else {
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms) << c.what;
+        }
+    }
+}
+
+// A handler that ends with a failure status: on Linux xdg-open says so at once (status 3
+// when no program takes mailto: addresses), and it is a failed ticket; rundll32's status
+// says nothing (the shell shows its own message), so on Windows the start counts.
+TEST_F(StandinMailHandler, HandlerEndingWithAFailureStatus) {
+    standins.exit("xdg-open", 3).exit("rundll32", 3);
+    Machine m;
+    SupportServices services = m.services();
+    services.startMailHandler = startMailHandler;
+    LogCapture log;
+    const TicketOutcome outcome =
+        openSupportEmail("mailto:helpdesk@example.com", "en", log.logger(), services);
+    ASSERT_TRUE(recordedStart(std::chrono::seconds(30)).has_value());
+#ifdef _WIN32
+    EXPECT_EQ(outcome.kind, TicketOutcome::Kind::Opened);
+#else
+    EXPECT_EQ(outcome.kind, TicketOutcome::Kind::HandlerFailed);
+    EXPECT_EQ(outcome.cause, "xdg-open ended with status 3");
+    ASSERT_EQ(log.records("email_open_error").size(), 1u);
+    EXPECT_FALSE(outcome.report.empty());
+#endif
+}
+
+#ifndef _WIN32
+// The limit is the kernel's for one argument: an address of exactly the limit reaches
+// xdg-open whole, one byte more cannot be handed over at all.
+TEST_F(StandinMailHandler, LongestAddressTheHandlerTakes) {
+    ASSERT_EQ(mailHandlerUrlLimit(), 131071u);
+    const std::string head = "mailto:helpdesk@example.com?body=";
+    const std::string longest = head + std::string(mailHandlerUrlLimit() - head.size(), 'x');
+    const Status started = startMailHandler(longest);
+    ASSERT_TRUE(started) << started.error().text();
+    const std::optional<kv::testsupport::StandinCall> call =
+        recordedStart(std::chrono::seconds(30));
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->commandLine(), (std::vector<std::string>{"xdg-open", longest}));
+
+    const Status over = startMailHandler(longest + "x");
+    ASSERT_FALSE(over);
+    EXPECT_NE(over.error().text().find("Argument list too long"), std::string::npos)
+        << over.error().text();
+}
+#endif
+
 }  // namespace
 }  // namespace kv::helpdesk

@@ -3,6 +3,8 @@
 
 #include "helpdesk/support_email.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "common/text.h"
@@ -186,6 +188,67 @@ TEST(SupportEmail, HandlerThatCannotStartIsLogged) {
     EXPECT_EQ(records[0]["url"], m.handler->urls()[0]);
     EXPECT_EQ(records[0]["error"], "start \"xdg-open\": executable file not found in $PATH");
     EXPECT_TRUE(log.records("email_opened").empty());
+}
+
+// What the window gets back to offer the report another way: the report, the recipient
+// and the host name, and why no mail program took it. An address of exactly the
+// handler's limit is handed over; one byte more is not.
+TEST(SupportEmail, OutcomeCarriesTheReportWhenNoMailProgramTookIt) {
+    std::size_t urlLength = 0;
+    {
+        Machine m;
+        LogCapture log;
+        openSupportEmail("mailto:helpdesk@example.com", "en", log.logger(), m.services());
+        ASSERT_EQ(m.handler->urls().size(), 1u);
+        urlLength = m.handler->urls()[0].size();
+    }
+    using Kind = TicketOutcome::Kind;
+    struct Case {
+        std::string what;
+        std::string failure;  // the handler's start error
+        std::size_t limit;
+        Kind kind;
+        std::size_t starts;
+        std::string event;
+    } cases[] = {
+        {"taken", "", std::numeric_limits<std::size_t>::max(), Kind::Opened, 1, "email_opened"},
+        {"exactly the limit", "", urlLength, Kind::Opened, 1, "email_opened"},
+        {"one byte over the limit", "", urlLength - 1, Kind::TooLong, 0, "email_too_long"},
+        {"handler failed", "xdg-open ended with status 3", urlLength, Kind::HandlerFailed, 1,
+         "email_open_error"},
+    };
+    for (const Case& c : cases) {
+        Machine m;
+        m.handler->failWith(c.failure);
+        LogCapture log;
+        SupportServices services = m.services();
+        services.mailHandlerUrlLimit = c.limit;
+        const TicketOutcome outcome =
+            openSupportEmail("mailto:helpdesk@example.com?subject=x", "cs", log.logger(), services);
+        EXPECT_EQ(outcome.kind, c.kind) << c.what;
+        EXPECT_EQ(m.handler->urls().size(), c.starts) << c.what;
+        ASSERT_EQ(log.records(c.event).size(), 1u) << c.what;
+        EXPECT_EQ(outcome.recipient, "helpdesk@example.com") << c.what;
+        EXPECT_EQ(outcome.hostname, "PC-0142") << c.what;
+        EXPECT_EQ(outcome.report, generateSupportEmailBody("cs", m.services())) << c.what;
+        EXPECT_EQ(outcome.cause, c.failure) << c.what;
+        if (c.kind == Kind::TooLong) {
+            EXPECT_EQ(outcome.urlLength, urlLength);
+            EXPECT_EQ(outcome.urlLimit, urlLength - 1);
+            const auto record = log.records("email_too_long")[0];
+            EXPECT_EQ(record["level"], "error");
+            EXPECT_EQ(record["length"], std::to_string(urlLength));
+        }
+    }
+}
+
+TEST(SupportEmail, NoOutcomeToOfferWhenNothingWasGathered) {
+    Machine m;
+    LogCapture log;
+    const TicketOutcome outcome = openSupportEmail("mailto:", "en", log.logger(), m.services());
+    EXPECT_EQ(outcome.kind, TicketOutcome::Kind::NoAddress);
+    EXPECT_TRUE(outcome.report.empty());
+    EXPECT_FALSE(ticketNotice(outcome, "en").has_value());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -341,6 +342,137 @@ TEST(DiagnosticsPanelTest, IndicatorsPulseTogetherWithinTheirRange) {
     EXPECT_EQ(indicators[1]->glyphColor(), QColor(colorName(dg::colorRed)));
     EXPECT_EQ(indicators[1]->glyphColor().alpha(), 255);
     EXPECT_EQ(indicators[1]->glyph(), "✕");
+}
+
+// What a section of the panel's column is: the banner, a separator, a section title with
+// its text, or the body of a section, named by the first widget it holds of those that
+// tell the sections apart.
+QString describe(QWidget* w) {
+    const QString name = w->objectName();
+    if (name == "sectionTitle") {
+        return "title: " + static_cast<QLabel*>(w)->text();
+    }
+    if (!name.isEmpty()) {
+        return name;
+    }
+    for (const char* inside : {"outboundValue", "pingName", "dnsServers", "caption"}) {
+        if (w->findChild<QWidget*>(inside) != nullptr) {
+            return QString("body with ") + inside;
+        }
+    }
+    return "?";
+}
+
+TEST(DiagnosticsPanelTest, SectionsInTheirOrderUnderTheirTitles) {
+    struct Case {
+        std::string lang;
+        QString card, identity, network, ping, dns;
+    } cases[] = {
+        {"en", "Support Diagnostics", "Identity", "Network", "Ping Monitoring", "DNS Diagnostics"},
+        {"cs", "Diagnostika", "Identita", "Síť", "Sledování odezvy", "DNS diagnostika"},
+    };
+    for (const Case& c : cases) {
+        PanelUnderTest t(FakeNetwork::answering(), c.lang);
+        EXPECT_EQ(t.text("cardTitle"), c.card);
+        auto* content = t.panel()->findChild<QWidget*>("diagnosticsContent");
+        ASSERT_NE(content, nullptr);
+        QStringList column;
+        for (int i = 0; i < content->layout()->count(); ++i) {
+            if (QWidget* w = content->layout()->itemAt(i)->widget()) {
+                column << describe(w);
+            }
+        }
+        const QStringList want = {
+            "statusBanner",
+            "separator",
+            "title: " + c.identity,
+            "body with caption",
+            "separator",
+            "title: " + c.network,
+            "body with outboundValue",
+            "separator",
+            "title: " + c.ping,
+            "body with pingName",
+            "separator",
+            "title: " + c.dns,
+            "body with dnsServers",
+        };
+        EXPECT_EQ(column, want) << c.lang;
+    }
+}
+
+TEST(DiagnosticsPanelTest, ScheduleTicksEveryThreeSecondsFirstAfterThree) {
+    auto fake = FakeNetwork::answering();
+    fake->change([](FakeAnswers& a) {
+        a.identity = {"CORP\\alice", true, "corp.example.com", false};
+    });
+    PanelServices services;  // the program's schedule
+    services.network = fake;
+    services.startup = dg::StartupFacts::known({"CORP\\alice", true, "corp.example.com", false},
+                                               *kv::IPAddress::parse("10.20.0.1"));
+    testing::FileLogger log;
+    QWidget window;
+    QElapsedTimer since;
+    since.start();
+    std::unique_ptr<QWidget> panel(
+        NewDiagnosticsPanel(kv::config::AppConfig{}, "en", log.logger(), &window, services));
+    const auto counts = [&] {
+        return std::array{fake->calls("DetectConnectionType"), fake->calls("DefaultGatewayIP"),
+                          fake->calls("DomainControllerHost")};
+    };
+    // The first measurements at once, then nothing until the first tick.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts() == std::array{1, 1, 1}; }, 2000));
+    QTest::qWait(std::max<int>(0, 2700 - static_cast<int>(since.elapsed())));
+    EXPECT_EQ(counts(), (std::array{1, 1, 1})) << "no tick before 3 s";
+    // Each tick starts a network refresh, a ping cycle and a directory probe.
+    for (int tick = 1; tick <= 2; ++tick) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return counts() == std::array{tick + 1, tick + 1, tick + 1};
+            },
+            4000))
+            << "tick " << tick;
+        const qint64 at = since.elapsed();
+        EXPECT_GE(at, tick * 3000 - 100) << "tick " << tick;
+        EXPECT_LE(at, tick * 3000 + 1000) << "tick " << tick;
+        // Nothing more until just before the next tick.
+        QTest::qWait(std::max<int>(0, (tick + 1) * 3000 - 250 - static_cast<int>(since.elapsed())));
+        EXPECT_EQ(counts(), (std::array{tick + 1, tick + 1, tick + 1})) << "after tick " << tick;
+    }
+    panel.reset();
+    EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
+}
+
+TEST(DiagnosticsPanelTest, PulseTicksEvery80MillisecondsThroughThePhase) {
+    QElapsedTimer since;
+    since.start();
+    // No answer comes, so no level change shows a glyph at full opacity in between.
+    PanelUnderTest t(FakeNetwork::slow());
+    StatusIndicator* indicator = t.indicators().value(0);
+    ASSERT_NE(indicator, nullptr);
+    // From phase 0 the alpha rises with every tick for the first twelve, so each tick
+    // shows as a new value.
+    dg::PulsePhase expected;
+    std::vector<int> alphas;
+    std::vector<qint64> times;
+    int last = indicator->glyphColor().alpha();
+    while (alphas.size() < 10 && since.elapsed() < 5000) {
+        QTest::qWait(2);
+        const int alpha = indicator->glyphColor().alpha();
+        if (alpha != last) {
+            alphas.push_back(alpha);
+            times.push_back(since.elapsed());
+            last = alpha;
+        }
+    }
+    ASSERT_EQ(alphas.size(), 10u);
+    for (std::size_t i = 0; i < alphas.size(); ++i) {
+        EXPECT_EQ(alphas[i], expected.nextAlpha()) << "tick " << i + 1 << ": one step per tick";
+    }
+    EXPECT_GE(times[0], 76) << "the first tick 80 ms after the start";
+    const double interval = static_cast<double>(times.back() - times.front()) / 9;
+    EXPECT_GE(interval, 76);
+    EXPECT_LE(interval, 160);
 }
 
 // Reads the number of threads of this process (Linux); -1 elsewhere.

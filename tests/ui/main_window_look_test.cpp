@@ -12,6 +12,7 @@
 #include "panel_test_support.h"
 #include "ui/eliding_label.h"
 #include "ui/main_window.h"
+#include "ui/status_banner.h"
 #include "ui/style_sheet.h"
 #include "ui_test_support.h"
 
@@ -25,6 +26,12 @@ struct ShownWindow {
         window = buildMainWindow(cfg, log.logger(), testing::fakeServices(fake));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The first measurements shown: their texts are part of the content whose
+        // narrowest form the window's minimum follows.
+        auto* banner = testing::widgetNamed<StatusBanner>(window.get(), "statusBanner");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [banner] { return banner->level() != kv::diagnostics::statusUnknown; }, 10000));
+        QTest::qWait(30);  // layouts settle
     }
     ~ShownWindow() {
         window.reset();
@@ -32,7 +39,20 @@ struct ShownWindow {
     }
     void resizeTo(int width, int height) {
         window->resize(width, height);
-        QTest::qWait(30);  // layouts settle
+        // Layouts settle: the window's size and its panes' stay the same for 30 ms (a
+        // resize passes through the splitter and both panes in several posted steps).
+        const auto sizes = [this] {
+            QList<QSize> all{window->size()};
+            for (const QWidget* pane : window->findChildren<QWidget*>("pane")) {
+                all << pane->size();
+            }
+            return all;
+        };
+        QList<QSize> before;
+        for (int i = 0; i < 60 && sizes() != before; ++i) {
+            before = sizes();
+            QTest::qWait(30);
+        }
     }
     // The part of `w` that its scroll pane shows, in window coordinates.
     QRect visiblePart(const QWidget* w) const {

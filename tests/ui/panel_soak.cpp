@@ -4,10 +4,16 @@
 //
 //   panel_soak [--network answering|failing|slow|mixed] [--lang en|cs] [--seconds N]
 //              [--report-every N] [--width W --height H]
+//              [--ticket mailto:ADDRESS [--press-ticket yes]] [--shot FILE]
+//
+// --ticket gives the support card a ticket button (its e-mail goes to the system's mail
+// handler, found on the search path); --press-ticket presses it once the window is shown;
+// --shot saves the window as an image just before it closes.
 //
 // "mixed" answers Google in 20 ms, Cloudflare in 80 ms, Microsoft in 200 ms and the
 // gateway in 1 ms, for a domain-joined user with one test host that does not resolve.
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -63,7 +69,8 @@ std::shared_ptr<FakeNetwork> makeNetwork(const std::string& kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string network = "answering", lang = "en";
+    std::string network = "answering", lang = "en", ticket, shot;
+    bool pressTicket = false;
     int seconds = 60, reportEvery = 60, width = 0, height = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
@@ -79,6 +86,12 @@ int main(int argc, char** argv) {
             width = std::stoi(value);
         } else if (name == "--height") {
             height = std::stoi(value);
+        } else if (name == "--ticket") {
+            ticket = value;
+        } else if (name == "--press-ticket") {
+            pressTicket = value == "yes";
+        } else if (name == "--shot") {
+            shot = value;
         }
     }
 
@@ -101,6 +114,11 @@ int main(int argc, char** argv) {
     kv::config::AppConfig appConfig;
     appConfig.Language = lang;
     appConfig.DNS.TestHosts = {"example.com", "intranet.example.com"};
+    if (!ticket.empty()) {
+        appConfig.Support.ProviderName = "Example IT Services";
+        appConfig.Support.Phones = {"+420 555 010 200"};
+        appConfig.Support.TicketURL = ticket;
+    }
     std::unique_ptr<QWidget> window = kv::ui::buildMainWindow(appConfig, logger, services);
     if (width > 0 && height > 0) {
         window->resize(width, height);  // the window's minimum size still applies
@@ -119,7 +137,19 @@ int main(int argc, char** argv) {
     QTimer reporter;
     QObject::connect(&reporter, &QTimer::timeout, report);
     reporter.start(reportEvery * 1000);
-    QTimer::singleShot(seconds * 1000, window.get(), &QWidget::close);
+    if (pressTicket) {
+        QTimer::singleShot(500, window.get(), [&window] {
+            if (auto* button = window->findChild<QPushButton*>("ticketButton")) {
+                button->click();
+            }
+        });
+    }
+    QTimer::singleShot(seconds * 1000, window.get(), [&window, &shot] {
+        if (!shot.empty() && !window->grab().save(QString::fromStdString(shot))) {
+            std::fprintf(stderr, "could not save %s\n", shot.c_str());
+        }
+        window->close();
+    });
     report();
     app.exec();
     report();

@@ -4,11 +4,15 @@
 
 #include "ui/support_panel.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -16,7 +20,9 @@
 #include "common/detached_tasks.h"
 #include "panel_test_support.h"
 #include "report_fixture.h"
+#include "support/files.h"
 #include "support/log_capture.h"
+#include "support/scratch_dir.h"
 
 namespace kv::ui {
 namespace {
@@ -235,6 +241,88 @@ TEST(SupportPanelTest, TicketButtonIsBusyUntilTheEmailIsDoneWhateverTheOutcome) 
         EXPECT_EQ(button->text(), "Založit tiket") << c.what;
         EXPECT_EQ(m.handler->urls().size(), c.starts) << c.what;
         EXPECT_EQ(log.lines(c.event).size(), 1u) << c.what;
+        EXPECT_TRUE(kv::waitForDetachedTasks(5s));
+    }
+}
+
+// No mail program took the ticket e-mail: the card says so, the report is on the
+// clipboard, the support address is shown with a copy button, and "Save report…" writes
+// the report to the file picked. A ticket that then opens removes the notice.
+TEST(SupportPanelTest, NoticeWhenNoMailProgramTookTheTicket) {
+    struct Case {
+        std::string what, lang, failure;
+        std::size_t limit;
+        QString problemStart, clipboardStart, addressCaption, save, savedStart;
+    } cases[] = {
+        {"no handler", "en", "xdg-open ended with status 3",
+         std::numeric_limits<std::size_t>::max(),
+         "No mail program could be opened for the ticket e-mail (xdg-open ended with status 3).",
+         "The report is on the clipboard", "Support address:", "Save report…", "Report saved to "},
+        {"too long", "cs", "", 100, "Diagnostická zpráva je příliš dlouhá", "Zpráva je ve schránce",
+         "Adresa podpory:", "Uložit zprávu…", "Zpráva uložena do "},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Machine m;
+        m.handler->failWith(c.failure);
+        kv::config::AppConfig cfg;
+        cfg.Support.TicketURL = "mailto:helpdesk@example.com";
+        kv::helpdesk::SupportServices services = m.services();
+        services.mailHandlerUrlLimit = c.limit;
+        QWidget window;
+        std::unique_ptr<QWidget> card(
+            NewSupportPanel(cfg, c.lang, log.logger(), &window, services));
+        auto* notice = card->findChild<QWidget*>("ticketNotice");
+        ASSERT_NE(notice, nullptr) << c.what;
+        EXPECT_TRUE(notice->isHidden()) << c.what << ": no notice before a ticket";
+        QApplication::clipboard()->clear();
+
+        auto* button = card->findChild<QPushButton*>("ticketButton");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        ASSERT_FALSE(notice->isHidden()) << c.what;
+        EXPECT_TRUE(texts(card.get(), "ticketProblem").value(0).startsWith(c.problemStart))
+            << c.what << ": " << texts(card.get(), "ticketProblem").value(0).toStdString();
+        EXPECT_TRUE(texts(card.get(), "ticketClipboard").value(0).startsWith(c.clipboardStart))
+            << c.what;
+        const std::string report = kv::helpdesk::generateSupportEmailBody(c.lang, m.services());
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), report) << c.what;
+        auto* address = card->findChild<QWidget*>("ticketAddress");
+        ASSERT_NE(address, nullptr);
+        QStringList addressTexts;
+        for (auto* label : address->findChildren<QLabel*>()) {
+            addressTexts << label->text();
+        }
+        EXPECT_TRUE(addressTexts.contains(c.addressCaption)) << c.what;
+        EXPECT_TRUE(addressTexts.contains("helpdesk@example.com")) << c.what;
+        auto* copy = address->findChild<QPushButton*>("copyButton");
+        ASSERT_NE(copy, nullptr);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), "helpdesk@example.com");
+
+        // Save report…: the dialog suggests a file name; the file holds the report.
+        auto* save = card->findChild<QPushButton*>("ticketSaveButton");
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->text(), c.save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        auto* dialog = card->findChild<QFileDialog*>("ticketSaveDialog");
+        ASSERT_NE(dialog, nullptr) << c.what;
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith("support-report-PC-0142.txt"))
+            << dialog->selectedFiles().value(0).toStdString();
+        const kv::testsupport::ScratchDir dir("notice");
+        const QString file = QString::fromStdString(dir.str("report.txt"));
+        emit dialog->fileSelected(file);
+        dialog->close();
+        EXPECT_EQ(kv::testsupport::readFile(dir.path() / "report.txt"), report) << c.what;
+        EXPECT_EQ(texts(card.get(), "ticketSaved"), QStringList{c.savedStart + file}) << c.what;
+
+        // The next ticket opens (where the address fits): the notice goes.
+        m.handler->failWith("");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        if (c.limit == std::numeric_limits<std::size_t>::max()) {
+            EXPECT_TRUE(notice->isHidden()) << c.what;
+        }
         EXPECT_TRUE(kv::waitForDetachedTasks(5s));
     }
 }

@@ -1,10 +1,17 @@
 # Widget tests with one QApplication: offscreen on Linux, the real Windows platform and
 # style under Wine on a virtual display.
 
+# On Linux the tests' own fonts (test_fonts.h); the look tests run once more with the
+# second font set.
+set(_test_fonts "")
+if(NOT WIN32)
+    set(_test_fonts test_fonts_linux.cpp)
+endif()
+
 # Tests that need Qt Test (clicks, waits, signal spies): where Qt Test is installed.
 if(TARGET Qt6::Test)
     kelvora_test(ui_widgets_test
-        SOURCES qt_test_main.cpp copy_button_test.cpp device_panel_test.cpp
+        SOURCES qt_test_main.cpp ${_test_fonts} copy_button_test.cpp device_panel_test.cpp
                 diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
                 support_panel_test.cpp plain_text_test.cpp
         LIBS kv_ui kv_fake_network kv_fake_inventories kv_testsupport Qt6::Test)
@@ -12,6 +19,12 @@ if(TARGET Qt6::Test)
     # The support card's test stands in for the system's URL handler with a slot of its own.
     set_target_properties(ui_widgets_test PROPERTIES AUTOMOC ON)
     target_include_directories(ui_widgets_test PRIVATE "${PROJECT_SOURCE_DIR}/tests/helpdesk")
+    if(NOT WIN32)
+        add_test(NAME ui_look_liberation_noto_fonts
+                 COMMAND ui_widgets_test --gtest_filter=MainWindowLookTest.*:SupportPanelTest.*)
+        set_tests_properties(ui_look_liberation_noto_fonts PROPERTIES LABELS "linux;ui"
+                             ENVIRONMENT "KELVORA_TEST_FONTS=liberation-noto")
+    endif()
 
     # The main window against a stand-in network, for soak runs, CPU measurements and
     # screenshots (not a test of its own).
@@ -29,7 +42,12 @@ endif()
 
 # The main window and its look, without Qt Test: also in the Windows cross build.
 kelvora_test(ui_window_test
-    SOURCES qt_test_main.cpp main_window_test.cpp window_look_test.cpp
+    SOURCES qt_test_main.cpp ${_test_fonts} main_window_test.cpp window_look_test.cpp
     LIBS kv_ui kv_fake_network kv_testsupport
     WINE_DISPLAY)
 kelvora_qt_program(ui_window_test)
+if(NOT WIN32)
+    add_test(NAME ui_window_liberation_noto_fonts COMMAND ui_window_test)
+    set_tests_properties(ui_window_liberation_noto_fonts PROPERTIES LABELS "linux;ui"
+                         ENVIRONMENT "KELVORA_TEST_FONTS=liberation-noto")
+endif()

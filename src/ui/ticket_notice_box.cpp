@@ -1,0 +1,100 @@
+#include "ui/ticket_notice_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "ui/copy_button.h"
+
+namespace kv::ui {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLabel* newNoticeLine(const std::string& text, const char* name) {
+    auto* label = new QLabel(qs(text));
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+TicketNoticeBox::TicketNoticeBox(std::string lang, QWidget* w)
+    : lang_(std::move(lang)), window_(w) {
+    setObjectName("ticketNotice");
+    setFrameShape(QFrame::StyledPanel);
+    lines_ = new QVBoxLayout(this);
+    lines_->setContentsMargins(8, 6, 8, 6);
+    lines_->setSpacing(4);
+    hide();
+}
+
+void TicketNoticeBox::showOutcome(const kv::helpdesk::TicketOutcome& outcome) {
+    const std::optional<kv::helpdesk::TicketNotice> notice =
+        kv::helpdesk::ticketNotice(outcome, lang_);
+    while (QLayoutItem* item = lines_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    saved_ = nullptr;
+    if (!notice) {
+        hide();
+        return;
+    }
+    report_ = outcome.report;
+    fileName_ = notice->fileName;
+    saveTitle_ = qs(notice->saveTitle);
+    QApplication::clipboard()->setText(qs(report_));
+
+    lines_->addWidget(newNoticeLine(notice->problem, "ticketProblem"));
+    lines_->addWidget(newNoticeLine(notice->clipboard, "ticketClipboard"));
+    QWidget* address = infoRow(notice->addressCaption, notice->address, true, window_);
+    address->setObjectName("ticketAddress");
+    lines_->addWidget(address);
+    auto* saveButton = new QPushButton(qs(notice->saveCaption));
+    saveButton->setObjectName("ticketSaveButton");
+    saveButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, [this] { askWhereToSave(); });
+    lines_->addWidget(saveButton, 0, Qt::AlignLeft);
+    saved_ = newNoticeLine("", "ticketSaved");
+    saved_->hide();
+    lines_->addWidget(saved_);
+    show();
+}
+
+void TicketNoticeBox::askWhereToSave() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    }
+    auto* dialog = new QFileDialog(this, saveTitle_, QDir(folder).filePath(qs(fileName_)));
+    dialog->setObjectName("ticketSaveDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter("*.txt");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { save(path); });
+    dialog->open();
+}
+
+void TicketNoticeBox::save(const QString& path) {
+    const std::filesystem::path file(path.toStdU16String());
+    const Status saved = kv::helpdesk::saveReport(file, report_);
+    if (saved_ != nullptr) {
+        saved_->setText(qs(kv::helpdesk::saveResultText(file, saved, lang_)));
+        saved_->show();
+    }
+}
+
+}  // namespace kv::ui
