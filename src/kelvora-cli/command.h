@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/config_check.h"
 #include "helpdesk/report.h"
 
 namespace kv::cli {
@@ -59,9 +60,12 @@ int finishOutput(CommandContext& context);
 
 // The lines for standard error about a configuration file that did not load (`loaded`),
 // for the command line `args`: for the report, or when a file was named or is there, the
-// failure and "kelvora-cli: using the built-in defaults"; otherwise nothing.
+// failure and "kelvora-cli: using the built-in defaults"; otherwise nothing. A file that
+// loaded with values that are not allowed (`problems`) gets one line for each, naming
+// the key, the value and what is used instead.
 std::string configNotice(const std::vector<std::string>& args, const Status& loaded,
-                         bool fileNamedOrPresent);
+                         bool fileNamedOrPresent,
+                         const std::vector<kv::config::ConfigProblem>& problems = {});
 
 // Runs kelvora-cli with `args` (the program name left out): --help lists the commands,
 // --version prints the version, a command name runs that command, anything else is a usage

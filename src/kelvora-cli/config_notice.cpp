@@ -5,9 +5,14 @@
 namespace kv::cli {
 
 std::string configNotice(const std::vector<std::string>& args, const Status& loaded,
-                         bool fileNamedOrPresent) {
+                         bool fileNamedOrPresent,
+                         const std::vector<kv::config::ConfigProblem>& problems) {
     if (loaded.ok()) {
-        return {};
+        std::string lines;
+        for (const kv::config::ConfigProblem& problem : problems) {
+            lines += "kelvora-cli: config: " + kv::config::problemText(problem) + "\n";
+        }
+        return lines;
     }
     // The report is the command that reads the configuration (its language); a missing
     // default file is otherwise the usual case for a console run and not worth a word.

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
             args, loaded,
             (named != nullptr && *named != '\0') ||
                 std::filesystem::exists(kv::config::configPath(), ec));
+    } else {
+        std::cerr << kv::cli::configNotice(args, loaded, true, kv::config::checkValues(config));
     }
     kv::cli::Utf8Console console;
     return kv::cli::runCli(args, config, std::cout, std::cerr);

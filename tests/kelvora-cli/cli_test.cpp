@@ -154,6 +154,21 @@ TEST(KelvoraCli, ConfigNotice) {
     }
 }
 
+TEST(KelvoraCli, ConfigNoticeNamesEveryValueThatWasReplaced) {
+    const std::vector<config::ConfigProblem> problems = {
+        {"[global] language", "klingon", "en"},
+        {"[logging] format", "xml", "text"},
+    };
+    EXPECT_EQ(configNotice({"report"}, Status(), true, problems),
+              "kelvora-cli: config: [global] language = \"klingon\" is not allowed; using "
+              "\"en\"\n"
+              "kelvora-cli: config: [logging] format = \"xml\" is not allowed; using \"text\"\n");
+    // A file that did not load has no values to name: the failure alone is said.
+    const std::string failed = configNotice({"report"}, Status(Error("bad")), true, problems);
+    EXPECT_EQ(failed.find("klingon"), std::string::npos);
+    EXPECT_NE(failed.find("using the built-in defaults"), std::string::npos);
+}
+
 TEST(KelvoraCliProgram, InventoryEndToEnd) {
     // A configuration file named but missing: a note on standard error, the defaults,
     // and the inventory all the same.
