@@ -428,7 +428,9 @@ TEST(NetLab, InterruptedRunLeavesNothingBehind) {
     auto run = platform::runProcess("timeout", command);
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run->exitCode, 124) << run->err;  // ended by the interruption
-    EXPECT_NE(run->out.find("lab " + id + " up"), std::string::npos) << run->out;
+    // The lab's own lines go to standard error; standard output is the program's alone.
+    EXPECT_NE(run->err.find("lab " + id + " up"), std::string::npos) << run->err;
+    EXPECT_EQ(run->out.find("lab " + id), std::string::npos) << run->out;
     EXPECT_NE(run->out.find("inside"), std::string::npos) << run->out;
     expectNothingLeft(id, {});
 }
