@@ -125,7 +125,7 @@ else
         "$kelvora_program" &
     kelvora_pid=$!
     echo "kelvora runs in the network lab $lab_id. To make a target slow or silent meanwhile:" \
-        "sudo bash scripts/netlab.sh --id $lab_id silence google (or delay google 500; restore google)"
+        "${sudo:+sudo }bash scripts/netlab.sh --id $lab_id silence google (or delay google 500; restore google)"
 fi
 
 if [[ -n $virtual ]]; then
