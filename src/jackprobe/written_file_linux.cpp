@@ -89,22 +89,6 @@ kv::Result<WrittenFile> WrittenFile::openForOutput(const std::string& path) {
     return file;
 }
 
-WrittenFile::WrittenFile(WrittenFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
-
-WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept {
-    if (this != &other) {
-        (void)close();
-        handle_ = std::exchange(other.handle_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-WrittenFile::~WrittenFile() {
-    (void)close();
-}
-
 kv::Status WrittenFile::write(std::string_view data) {
     const int fd = static_cast<int>(handle_);
     while (!data.empty()) {
