@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "discovery/file_kind_linux.h"
 #include "discovery/regular_file.h"
 
 namespace kv::discovery {
 
-namespace {
-
-const char* kindOf(mode_t mode) {
+const char* fileKindText(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a folder";
     }
@@ -27,8 +26,6 @@ const char* kindOf(mode_t mode) {
     return "not a file";
 }
 
-}  // namespace
-
 kv::Result<std::FILE*> openRegularFile(const std::string& path) {
     // Without O_NONBLOCK the open of a FIFO waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -43,7 +40,8 @@ kv::Result<std::FILE*> openRegularFile(const std::string& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return kv::Error("open " + path + ": not a regular file (" + kindOf(st.st_mode) + ")");
+        return kv::Error("open " + path + ": not a regular file (" + fileKindText(st.st_mode) +
+                         ")");
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

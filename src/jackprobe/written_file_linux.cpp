@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "discovery/file_kind_linux.h"
 #include "jackprobe/written_file.h"
 
 namespace jackprobe {
@@ -16,22 +17,6 @@ constexpr mode_t kFileMode = 0644;
 
 std::string causeText(int code) {
     return std::strerror(code);
-}
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a file";
 }
 
 kv::Error refused(const std::string& path, const std::string& why) {
@@ -80,7 +65,8 @@ kv::Result<WrittenFile> WrittenFile::openForOutput(const std::string& path) {
         return kv::Error("open " + path + ": " + causeText(errno));
     }
     if (!S_ISREG(st.st_mode)) {
-        return refused(path, std::string("not a regular file (") + kindOf(st.st_mode) + ")");
+        return refused(path, std::string("not a regular file (") +
+                                 kv::discovery::fileKindText(st.st_mode) + ")");
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
