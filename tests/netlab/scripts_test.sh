@@ -131,7 +131,10 @@ start_run_sh "$work/run.out"
 if wait_for_line "$work/run.out" 'kelvora is running' 60; then
     lab=$(sed -nE 's/^kelvora runs in the network lab ([a-z0-9]+)\..*/\1/p' "$work/run.out")
     labs_made+=("$lab")
-    grep -q "sudo bash scripts/netlab.sh --id $lab silence google" "$work/run.out" ||
+    # The line names sudo only when run.sh needed it (not as root).
+    sudo_word="sudo "
+    ((EUID == 0)) && sudo_word=""
+    grep -q "meanwhile: ${sudo_word}bash scripts/netlab.sh --id $lab silence google" "$work/run.out" ||
         failed "no line saying how to silence a target"
     grep -q "virtual display" "$work/run.out" || failed "no virtual display line"
     mapfile -t kelvora < <(kelvora_in "kvlab-$lab-client")
