@@ -1,6 +1,7 @@
 #include "config/config_ini.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -63,14 +64,35 @@ struct Reference {
     std::string_view name;
 };
 
+// Where `needle` (not empty) starts in `hay` at or after `from`, or npos. Replacement
+// scans whole values many times over when a file is built to expand, so the scan is the
+// C library's memchr/memcmp, never a loop over bytes of our own.
+std::size_t findBytes(std::string_view hay, std::string_view needle, std::size_t from) {
+    while (from < hay.size() && hay.size() - from >= needle.size()) {
+        const void* hit = std::memchr(hay.data() + from, needle[0], hay.size() - from);
+        if (hit == nullptr) {
+            return std::string_view::npos;
+        }
+        const auto p = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+        if (hay.size() - p < needle.size()) {
+            return std::string_view::npos;
+        }
+        if (std::memcmp(hay.data() + p, needle.data(), needle.size()) == 0) {
+            return p;
+        }
+        from = p + 1;
+    }
+    return std::string_view::npos;
+}
+
 // The leftmost "%(name)s" with a non-empty name of at most kIniMaxReferenceName bytes
 // that holds no ")". A "%(" followed by one that closes no reference would end at the
 // same ")" with a part of the same name, so the search goes on behind that ")": one pass
 // over the value.
 std::optional<Reference> findReference(std::string_view v) {
-    std::size_t p = v.find("%(");
+    std::size_t p = findBytes(v, "%(", 0);
     while (p != std::string_view::npos) {
-        const std::size_t close = v.find(')', p + 2);
+        const std::size_t close = findBytes(v, ")", p + 2);
         if (close == std::string_view::npos) {
             return std::nullopt;  // no later start can close either
         }
@@ -78,32 +100,47 @@ std::optional<Reference> findReference(std::string_view v) {
             v[close + 1] == 's') {
             return Reference{p, close + 2 - p, v.substr(p + 2, close - p - 2)};
         }
-        p = v.find("%(", close + 1);
+        p = findBytes(v, "%(", close + 1);
     }
     return std::nullopt;
 }
 
-// Replaces every occurrence of `from` in `v` by `to`; false (and `v` unchanged) when the
-// result would be longer than `limit`.
-bool replaceAll(std::string& v, std::string_view from, std::string_view to, std::size_t limit) {
+// Replaces every occurrence of `from` (not empty) in `v` by `to`, writing the result into
+// `out`; false (and `out` unspecified) when the result would be longer than `limit`.
+bool replaceAll(std::string_view v, std::string_view from, std::string_view to, std::size_t limit,
+                std::string& out) {
     std::size_t count = 0;
-    for (std::size_t p = v.find(from); p != std::string::npos; p = v.find(from, p + from.size())) {
+    for (std::size_t p = findBytes(v, from, 0); p != std::string_view::npos;
+         p = findBytes(v, from, p + from.size())) {
         ++count;
+    }
+    if (count == 0) {
+        out.assign(v);
+        return true;
     }
     if (to.size() > from.size() &&
         (to.size() - from.size()) > (limit - std::min(limit, v.size())) / count) {
         return false;
     }
-    std::string out;
-    out.reserve(v.size() - count * from.size() + count * to.size());
-    std::size_t start = 0;
-    for (std::size_t p = v.find(from); p != std::string::npos; p = v.find(from, start)) {
-        out.append(v, start, p - start);
-        out.append(to);
-        start = p + from.size();
-    }
-    out.append(v, start, std::string::npos);
-    v = std::move(out);
+    // Every byte of the result is written once: no zero fill, no old bytes copied. The
+    // length is returned as computed: libstdc++ 12 may hand the writer a larger size.
+    const std::size_t length = v.size() - count * from.size() + count * to.size();
+    out.clear();
+    out.resize_and_overwrite(length, [&](char* w, std::size_t) {
+        std::size_t start = 0;
+        for (std::size_t p = findBytes(v, from, 0); p != std::string_view::npos;
+             p = findBytes(v, from, start)) {
+            std::memcpy(w, v.data() + start, p - start);
+            w += p - start;
+            if (!to.empty()) {
+                std::memcpy(w, to.data(), to.size());
+                w += to.size();
+            }
+            start = p + from.size();
+        }
+        std::memcpy(w, v.data() + start, v.size() - start);
+        return length;
+    });
     return true;
 }
 
@@ -116,10 +153,11 @@ namespace {
 bool expand(const IniFile& file, const IniSection& section, const IniKey& key, std::string& v,
             std::size_t& budget) {
     v = key.value;
-    if (v.find('%') == std::string::npos) {
+    if (std::memchr(v.data(), '%', v.size()) == nullptr) {
         return true;
     }
     const std::size_t limit = std::max(kIniMaxExpandedBytes, v.size());
+    std::string next;
     for (int i = 0; i < kIniMaxReplacements; ++i) {
         std::optional<Reference> ref = findReference(v);
         if (!ref) {
@@ -133,9 +171,10 @@ bool expand(const IniFile& file, const IniSection& section, const IniKey& key, s
             }
         }
         const std::string pattern = v.substr(ref->pos, ref->len);
-        if (!replaceAll(v, pattern, target->value, limit)) {
+        if (!replaceAll(v, pattern, target->value, limit, next)) {
             break;
         }
+        v.swap(next);
         if (v.size() > budget) {
             return false;
         }

@@ -41,12 +41,12 @@ inline constexpr std::size_t kIniMaxLineBytes = 64 * 1024;
 inline constexpr std::size_t kIniMaxFileBytes = 4 * 1024 * 1024;
 // A value grown by "%(name)s" replacements stops growing at this size (or at its own
 // written size when that is larger).
-inline constexpr std::size_t kIniMaxExpandedBytes = 64 * 1024;
+inline constexpr std::size_t kIniMaxExpandedBytes = 16 * 1024;
 inline constexpr int kIniMaxReplacements = 99;
 inline constexpr std::size_t kIniMaxReferenceName = 256;
 // Every replacement step of every value of a file counts the bytes of the value it makes;
 // a file whose values need more than this in total is refused. Real files use a few KB.
-inline constexpr std::size_t kIniMaxTotalExpandedBytes = 256 * 1024;
+inline constexpr std::size_t kIniMaxTotalExpandedBytes = 64 * 1024;
 // Sections and keys of one file together (a repeated key counts once).
 inline constexpr std::size_t kIniMaxEntries = 4096;
 

@@ -98,9 +98,10 @@ class ConfigBoundTest : public ::testing::Test {
 };
 
 TEST_F(ConfigBoundTest, ManyLinksExpandingOneLongValueAreRefused) {
-    // One 60 KB value named by thousands of links: 100 KB of file that once grew to
-    // 120 MB when every link was read (more links, more gigabytes).
-    std::string text = "big = " + std::string(60000, 'x') + "\n[support.links]\n";
+    // One value near the per-value bound named by thousands of links: a small file that
+    // once grew to 120 MB when every link was read (more links, more gigabytes).
+    std::string text =
+        "big = " + std::string(kIniMaxExpandedBytes - 1000, 'x') + "\n[support.links]\n";
     for (int i = 0; i < 2000; ++i) {
         text += numbered("l", i) + " = L|%(big)s\n";
     }

@@ -77,8 +77,10 @@ std::string upToTheFileBound(std::string text, Line line) {
 }
 
 TEST(ConfigCostTest, FilesBuiltToExpandStayWithinTensOfMegabytes) {
-    const std::string big = "big = " + std::string(60000, 'x') + "\n";
-    std::string sixtyFourLinks = "part = " + std::string(3500, 'p') + "\n[support.links]\n";
+    const std::string big = "big = " + std::string(kIniMaxExpandedBytes - 1000, 'x') + "\n";
+    // Every link names a part of 1/72 of the total bound: together just under it.
+    std::string sixtyFourLinks =
+        "part = " + std::string(kIniMaxTotalExpandedBytes / 72, 'p') + "\n[support.links]\n";
     for (std::size_t i = 0; i < kMaxSupportLinks; ++i) {
         sixtyFourLinks += numbered("l", i) + " = L|%(part)s\n";
     }

@@ -179,6 +179,14 @@ TEST(IniFileTest, ReferenceLoopsStopAfterTheReplacementLimit) {
     std::string d = doubling->value("s", "v");
     EXPECT_LE(d.size(), kIniMaxExpandedBytes);
     EXPECT_GT(d.size(), kIniMaxExpandedBytes / 4);
+
+    // A default key that holds itself once grows by one copy per replacement, exactly:
+    // every step's value is made whole from the last one, nothing left over or repeated.
+    Result<IniFile> growing = parse("k = <%(k)s>\n");
+    ASSERT_TRUE(growing.ok());
+    const std::string g = growing->value(kIniDefaultSection, "k");
+    EXPECT_EQ(g, std::string(kIniMaxReplacements + 1, '<') + "%(k)s" +
+                     std::string(kIniMaxReplacements + 1, '>'));
 }
 
 TEST(IniFileTest, UTF16TextIsNotDecoded) {
@@ -254,7 +262,10 @@ TEST(IniBoundsTest, OversizedInputIsAnError) {
 // Files whose replacements together grow past the total bound are refused; the same
 // replacements under the bound are read.
 TEST(IniBoundsTest, TotalExpansionBound) {
-    const std::string big = "big = " + std::string(60000, 'x') + "\n";
+    // Four copies of a value just under the per-value bound fit the total bound.
+    const std::size_t bigSize = kIniMaxTotalExpandedBytes / 4 - 1000;
+    static_assert(kIniMaxTotalExpandedBytes / 4 - 1000 <= kIniMaxExpandedBytes);
+    const std::string big = "big = " + std::string(bigSize, 'x') + "\n";
     auto keysNamingBig = [&](int count) {
         std::string text = big + "[s]\n";
         for (int i = 0; i < count; ++i) {
@@ -285,13 +296,13 @@ TEST(IniBoundsTest, TotalExpansionBound) {
         Result<IniFile> file = parse(c.text);
         if (!c.refused) {
             ASSERT_TRUE(file.ok()) << c.name << ": " << file.error().text();
-            EXPECT_EQ(file->value("s", "k3"), std::string(60000, 'x')) << c.name;
+            EXPECT_EQ(file->value("s", "k3"), std::string(bigSize, 'x')) << c.name;
             continue;
         }
         ASSERT_FALSE(file.ok()) << c.name;
         EXPECT_TRUE(file.error().has(kIniErrorLimit)) << c.name;
         EXPECT_EQ(file.error().text().rfind("test.ini: the %(name)s replacements of the values "
-                                            "grow past 262144 bytes in total (key ",
+                                            "grow past 65536 bytes in total (key ",
                                             0),
                   0u)
             << file.error().text();

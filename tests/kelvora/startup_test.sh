@@ -9,8 +9,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sed -e "s|^file_path = .*|file_path = $work/kelvora.log|" "$ini" > "$work/kelvora.ini"
 cd "$work"
-KELVORA_INI_PATH="$work/kelvora.ini" KELVORA_QUIT_AFTER_SHOW=1 "$program" >"$work/out" 2>"$work/err"
+# With the probe (third argument) preloaded, every LOG_* setenv is recorded with the
+# number of threads running then (the sanitizer runtime need not come first for it).
+probe=${3:-}
+preload=()
+if [[ -n $probe ]]; then
+    preload=(env LD_PRELOAD="$probe" KELVORA_SETENV_PROBE="$work/setenv.txt"
+             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+fi
+KELVORA_INI_PATH="$work/kelvora.ini" KELVORA_QUIT_AFTER_SHOW=1 "${preload[@]}" "$program" \
+    >"$work/out" 2>"$work/err"
 echo "exit status 0"
+if [[ -n $probe ]]; then
+    for name in LOG_LEVEL LOG_FORMAT LOG_OUTPUT LOG_FILE_PATH LOG_INCLUDE_STACKTRACE LOG_REDACT_KEYS; do
+        grep -qx "$name 1" "$work/setenv.txt" ||
+            { echo "$name not set while kelvora was one thread:"; cat "$work/setenv.txt"; exit 1; }
+    done
+    echo "LOG_* set while kelvora was one thread"
+fi
 [[ ! -s "$work/out" ]] || { echo "unexpected standard output:"; cat "$work/out"; exit 1; }
 grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Logging to: ' "$work/err" ||
     { echo "missing Logging to: line"; cat "$work/err"; exit 1; }
