@@ -1,6 +1,7 @@
 #include "common/detached_tasks.h"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,43 @@ ProcessCount& processCount() {
     return *count;
 }
 
+std::mutex failureMutex;
+std::function<void(std::string_view)>& failureHandler() {
+    static auto* handler = new std::function<void(std::string_view)>;
+    return *handler;
+}
+
+void reportFailure(std::string_view what) {
+    std::function<void(std::string_view)> handler;
+    {
+        std::lock_guard lock(failureMutex);
+        handler = failureHandler();
+    }
+    if (handler) {
+        try {
+            handler(what);
+        } catch (...) {
+            // A handler that fails has nobody left to tell.
+        }
+    }
+}
+
+// Runs the task inside the barrier: nothing it throws leaves the thread.
+void runGuarded(std::function<void()>& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        reportFailure(e.what());
+    } catch (...) {
+        reportFailure("unknown exception");
+    }
+    try {
+        task = nullptr;
+    } catch (...) {
+        reportFailure("exception while releasing a finished task");
+    }
+}
+
 void taskFinished() {
     ProcessCount& count = processCount();
     std::lock_guard lock(count.mu);
@@ -38,8 +76,7 @@ bool startDetachedTask(std::function<void()> task) {
     }
     try {
         std::thread([task = std::move(task)]() mutable {
-            task();
-            task = nullptr;
+            runGuarded(task);
             taskFinished();
         }).detach();
     } catch (const std::system_error&) {
@@ -47,6 +84,11 @@ bool startDetachedTask(std::function<void()> task) {
         return false;
     }
     return true;
+}
+
+void setDetachedTaskFailureHandler(std::function<void(std::string_view what)> handler) {
+    std::lock_guard lock(failureMutex);
+    failureHandler() = std::move(handler);
 }
 
 int runningDetachedTasks() {

@@ -17,6 +17,9 @@ BackgroundTasks::BackgroundTasks(int maxPerKind) : state_(std::make_shared<State
 
 bool BackgroundTasks::start(TaskKind kind, std::function<void()> task) {
     const auto slot = static_cast<std::size_t>(kind);
+    if (slot >= kTaskKinds) {
+        return false;
+    }
     {
         std::lock_guard lock(state_->mu);
         if (state_->running[slot] >= state_->maxPerKind) {
@@ -26,10 +29,19 @@ bool BackgroundTasks::start(TaskKind kind, std::function<void()> task) {
     }
     const bool started =
         kv::startDetachedTask([state = state_, slot, task = std::move(task)]() mutable {
+            // The place is freed however the task ends (an exception goes on to the
+            // detached tasks' barrier), after what the task holds is released.
+            struct FreePlace {
+                State& state;
+                std::size_t slot;
+                std::function<void()>& task;
+                ~FreePlace() {
+                    task = nullptr;
+                    std::lock_guard lock(state.mu);
+                    --state.running[slot];
+                }
+            } freePlace{*state, slot, task};
             task();
-            task = nullptr;  // what the task holds goes before its place is freed
-            std::lock_guard lock(state->mu);
-            --state->running[slot];
         });
     if (!started) {
         std::lock_guard lock(state_->mu);
@@ -39,8 +51,12 @@ bool BackgroundTasks::start(TaskKind kind, std::function<void()> task) {
 }
 
 int BackgroundTasks::running(TaskKind kind) const {
+    const auto slot = static_cast<std::size_t>(kind);
+    if (slot >= kTaskKinds) {
+        return 0;
+    }
     std::lock_guard lock(state_->mu);
-    return state_->running[static_cast<std::size_t>(kind)];
+    return state_->running[slot];
 }
 
 }  // namespace kv::diagnostics

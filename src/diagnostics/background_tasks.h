@@ -14,9 +14,10 @@
 
 namespace kv::diagnostics {
 
-// SupportEmail: the support card's report and mail handler start.
-enum class TaskKind { Startup, Network, Ping, Directory, Dns, SupportEmail };
-inline constexpr std::size_t kTaskKinds = 6;
+// SupportEmail: the support card's report and mail handler start. Count is no kind: it
+// follows the last one and gives their number.
+enum class TaskKind { Startup, Network, Ping, Directory, Dns, SupportEmail, Count };
+inline constexpr std::size_t kTaskKinds = static_cast<std::size_t>(TaskKind::Count);
 
 class BackgroundTasks {
   public:

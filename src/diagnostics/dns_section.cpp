@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::diagnostics {
 
@@ -13,7 +13,7 @@ using kv::netdiag::DNSServer;
 namespace {
 
 std::string statusWord(bool ok, std::string_view lang) {
-    return kv::ui::tr(lang, ok ? "status_ok" : "status_fail");
+    return kv::catalog::tr(lang, ok ? "status_ok" : "status_fail");
 }
 
 }  // namespace
@@ -27,26 +27,26 @@ DnsCheck runDnsCheck(NetworkOperations& ops, const std::vector<std::string>& tes
 
 std::string dnsServersText(const std::vector<DNSServer>& servers, std::string_view lang) {
     if (servers.empty()) {
-        return kv::ui::tr(lang, "diag_dns_servers_none");
+        return kv::catalog::tr(lang, "diag_dns_servers_none");
     }
-    std::string text = kv::ui::tr(lang, "diag_dns_servers_prefix");
-    const std::string item = kv::ui::tr(lang, "diag_dns_server_item");
+    std::string text = kv::catalog::tr(lang, "diag_dns_servers_prefix");
+    const std::string item = kv::catalog::tr(lang, "diag_dns_server_item");
     for (std::size_t i = 0; i < servers.size(); ++i) {
         if (i > 0) {
             text += ", ";
         }
-        text += kv::ui::fillFormat(item, {servers[i].Address, statusWord(servers[i].Alive, lang)});
+        text += kv::catalog::fillFormat(item, {servers[i].Address, statusWord(servers[i].Alive, lang)});
     }
     return text;
 }
 
 std::vector<std::string> dnsHostLines(const std::vector<DNSHostCheck>& hosts,
                                       std::string_view lang) {
-    const std::string item = kv::ui::tr(lang, "diag_dns_host_item");
+    const std::string item = kv::catalog::tr(lang, "diag_dns_host_item");
     std::vector<std::string> lines;
     lines.reserve(hosts.size());
     for (const DNSHostCheck& host : hosts) {
-        lines.push_back(kv::ui::fillFormat(item, {host.Host, statusWord(host.Success, lang)}));
+        lines.push_back(kv::catalog::fillFormat(item, {host.Host, statusWord(host.Success, lang)}));
     }
     return lines;
 }

@@ -1,15 +1,15 @@
 #include "diagnostics/identity_section.h"
 
 #include "common/text.h"
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::diagnostics {
 
 using kv::netdiag::PingResult;
 using kv::netdiag::PingTarget;
-using kv::ui::fillFormat;
-using kv::ui::tr;
+using kv::catalog::fillFormat;
+using kv::catalog::tr;
 
 namespace {
 
@@ -52,7 +52,7 @@ IdentityLines identityLines(const kv::sysinfo::IdentityInfo& identity, std::stri
     IdentityLines lines{
         captionedLine(tr(lang, "diag_identity_user"), identity.LoggedInUser),
         captionedLine(tr(lang, "diag_identity_domain_join"),
-                      kv::ui::truthText(identity.DomainJoined)),
+                      kv::catalog::truthText(identity.DomainJoined)),
         captionedLine(tr(lang, "diag_identity_domain"), identity.DomainName),
         std::nullopt,
     };

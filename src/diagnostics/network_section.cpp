@@ -1,15 +1,15 @@
 #include "diagnostics/network_section.h"
 
 #include "common/text.h"
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::diagnostics {
 
 using kv::netdiag::ConnectionInfo;
 using kv::netdiag::ConnectionType;
 using kv::netdiag::OutboundInterfaceInfo;
-using kv::ui::fillFormat;
+using kv::catalog::fillFormat;
 
 namespace {
 
@@ -29,7 +29,7 @@ NetworkSnapshot readNetwork(NetworkOperations& ops) {
 
 std::string outboundText(const Result<OutboundInterfaceInfo>& outbound, std::string_view lang) {
     if (!outbound.ok()) {
-        return fillFormat(kv::ui::tr(lang, "diag_outbound_error"), {outbound.error().text()});
+        return fillFormat(kv::catalog::tr(lang, "diag_outbound_error"), {outbound.error().text()});
     }
     std::string text = addressWithPrefix(*outbound);
     if (!outbound->HardwareAddr.empty()) {

@@ -1,8 +1,8 @@
 #include "diagnostics/ping_monitor.h"
 
 #include "common/text.h"
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::diagnostics {
 
@@ -15,7 +15,7 @@ constexpr std::string_view kPending = "\u2026";
 constexpr std::array<std::string_view, 3> kInternetNames = {"Microsoft", "Google", "Cloudflare"};
 
 std::string gatewayRowName(const std::optional<PingTarget>& gateway) {
-    return gateway ? kv::ui::fillFormat("Gateway (%s)", {gateway->Host}) : "Gateway";
+    return gateway ? kv::catalog::fillFormat("Gateway (%s)", {gateway->Host}) : "Gateway";
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ std::array<PingTarget, 3> internetTargets() {
 }
 
 PingTarget gatewayTarget(std::string_view address) {
-    return {kv::ui::fillFormat("GW (%s)", {address}), std::string(address)};
+    return {kv::catalog::fillFormat("GW (%s)", {address}), std::string(address)};
 }
 
 std::optional<PingTarget> gatewayTargetOf(const Result<kv::IPAddress>& gateway) {
@@ -62,9 +62,9 @@ statusLevel overallPingLevel(std::span<const PingResult> pinged) {
 
 std::string rowText(const PingResult& result, std::string_view lang) {
     if (result.Success) {
-        return kv::ui::fillFormat("%d ms", {kv::decimal(result.AvgRTT.count())});
+        return kv::catalog::fillFormat("%d ms", {kv::decimal(result.AvgRTT.count())});
     }
-    return kv::ui::tr(lang, result.LastError ? "diag_ping_err" : "diag_ping_no_resp");
+    return kv::catalog::tr(lang, result.LastError ? "diag_ping_err" : "diag_ping_no_resp");
 }
 
 PingCycle runPingCycle(NetworkOperations& ops) {
@@ -92,7 +92,7 @@ std::array<PingRowView, 4> initialPingRows(const Result<kv::IPAddress>& gateway,
     const std::optional<PingTarget> target = gatewayTargetOf(gateway);
     rows[rowGateway] = {
         statusUnknown, gatewayRowName(target),
-        target ? std::string(kPending) : kv::ui::tr(lang, "diag_ping_not_detected")};
+        target ? std::string(kPending) : kv::catalog::tr(lang, "diag_ping_not_detected")};
     return rows;
 }
 
@@ -107,7 +107,7 @@ std::array<PingRowView, 4> pingRows(const PingCycle& cycle, std::string_view lan
                             rowText(cycle.results[rowGateway], lang)};
     } else {
         rows[rowGateway] = {statusRed, gatewayRowName(std::nullopt),
-                            kv::ui::tr(lang, "diag_ping_not_detected")};
+                            kv::catalog::tr(lang, "diag_ping_not_detected")};
     }
     return rows;
 }

@@ -8,16 +8,16 @@
 #include "diagnostics/ping_monitor.h"
 #include "helpdesk/mail_handler.h"
 #include "netdiag/ping.h"
-#include "ui/format_text.h"
-#include "ui/os_caption.h"
+#include "catalog/format_text.h"
+#include "catalog/os_caption.h"
 
 namespace kv::helpdesk {
 
 using kv::netdiag::PingResult;
 using kv::netdiag::PingTarget;
-using kv::ui::fillFormat;
+using kv::catalog::fillFormat;
 
-const std::string_view kOsVersionCaption = kv::ui::reportOsCaption();
+const std::string_view kOsVersionCaption = kv::catalog::reportOsCaption();
 
 namespace {
 
@@ -69,8 +69,8 @@ void identitySection(std::string& out, kv::diagnostics::NetworkOperations& netwo
     const kv::sysinfo::IdentityInfo identity = network.GetIdentityInfo();
     out += "=== Identity ===\r\n";
     out += fillFormat("User: %s\r\n", {shown(identity.LoggedInUser)});
-    out += fillFormat("Domain joined: %t\r\n", {kv::ui::truthText(identity.DomainJoined)});
-    out += fillFormat("Azure AD joined: %t\r\n", {kv::ui::truthText(identity.AzureADJoined)});
+    out += fillFormat("Domain joined: %t\r\n", {kv::catalog::truthText(identity.DomainJoined)});
+    out += fillFormat("Azure AD joined: %t\r\n", {kv::catalog::truthText(identity.AzureADJoined)});
     if (identity.AzureADJoined) {
         const PingTarget login = kv::netdiag::AzureADEndpoints().front();
         PingResult ping = network.PingOnce(login);

@@ -1,8 +1,8 @@
 #include "helpdesk/support_card.h"
 
 #include "helpdesk/url.h"
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::helpdesk {
 
@@ -23,9 +23,9 @@ CardLink hyperlink(std::string text, const std::string& address, std::string key
 std::string configNotice(kv::config::ConfigState state, std::string_view lang) {
     switch (state) {
         case kv::config::ConfigState::NotLoaded:
-            return kv::ui::tr(lang, "support_config_not_loaded");
+            return kv::catalog::tr(lang, "support_config_not_loaded");
         case kv::config::ConfigState::ValuesReplaced:
-            return kv::ui::tr(lang, "support_config_values_replaced");
+            return kv::catalog::tr(lang, "support_config_values_replaced");
         default:
             return {};
     }
@@ -33,8 +33,8 @@ std::string configNotice(kv::config::ConfigState state, std::string_view lang) {
 
 SupportCardContent supportCardContent(const kv::config::SupportConfig& support,
                                       std::string_view lang, kv::config::ConfigState state) {
-    using kv::ui::fillFormat;
-    using kv::ui::tr;
+    using kv::catalog::fillFormat;
+    using kv::catalog::tr;
     SupportCardContent content;
     content.notice = configNotice(state, lang);
     if (content.notice.empty() || !support.ProviderName.empty()) {

@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 #include "helpdesk/url.h"
-#include "ui/format_text.h"
+#include "catalog/format_text.h"
 
 namespace kv::helpdesk {
 
@@ -66,7 +66,7 @@ TicketRecipient mailtoRecipient(std::string_view mailtoURL) {
 
 std::string buildSupportMailto(std::string_view recipient, std::string_view hostname,
                                std::string_view body) {
-    const std::string subject = kv::ui::fillFormat(kSupportSubject, {hostname});
+    const std::string subject = kv::catalog::fillFormat(kSupportSubject, {hostname});
     std::string url = "mailto:";
     url += escapeMailtoRecipient(recipient);
     url += "?subject=";

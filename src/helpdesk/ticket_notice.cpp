@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::helpdesk {
 
@@ -14,22 +14,22 @@ std::optional<TicketNotice> ticketNotice(const TicketOutcome& outcome, std::stri
     switch (outcome.kind) {
         case TicketOutcome::Kind::HandlerFailed:
             notice.problem =
-                kv::ui::fillFormat(kv::ui::tr(lang, "ticket_not_opened"), {outcome.cause});
+                kv::catalog::fillFormat(kv::catalog::tr(lang, "ticket_not_opened"), {outcome.cause});
             break;
         case TicketOutcome::Kind::TooLong:
-            notice.problem = kv::ui::fillFormat(
-                kv::ui::tr(lang, "ticket_too_long"),
+            notice.problem = kv::catalog::fillFormat(
+                kv::catalog::tr(lang, "ticket_too_long"),
                 {std::to_string(outcome.urlLength), std::to_string(outcome.urlLimit)});
             break;
         case TicketOutcome::Kind::Opened:
         case TicketOutcome::Kind::NoAddress:
             return std::nullopt;
     }
-    notice.clipboard = kv::ui::tr(lang, "ticket_on_clipboard");
-    notice.addressCaption = kv::ui::tr(lang, "ticket_address_key");
+    notice.clipboard = kv::catalog::tr(lang, "ticket_on_clipboard");
+    notice.addressCaption = kv::catalog::tr(lang, "ticket_address_key");
     notice.address = outcome.recipient;
-    notice.saveCaption = kv::ui::tr(lang, "ticket_save_report");
-    notice.saveTitle = kv::ui::tr(lang, "ticket_save_title");
+    notice.saveCaption = kv::catalog::tr(lang, "ticket_save_report");
+    notice.saveTitle = kv::catalog::tr(lang, "ticket_save_title");
     notice.fileName = reportFileName(outcome.hostname);
     return notice;
 }
@@ -77,9 +77,9 @@ Status saveReport(const std::filesystem::path& path, std::string_view report) {
 std::string saveResultText(const std::filesystem::path& path, const Status& saved,
                            std::string_view lang) {
     if (saved) {
-        return kv::ui::fillFormat(kv::ui::tr(lang, "ticket_saved"), {pathText(path)});
+        return kv::catalog::fillFormat(kv::catalog::tr(lang, "ticket_saved"), {pathText(path)});
     }
-    return kv::ui::fillFormat(kv::ui::tr(lang, "ticket_save_failed"), {saved.error().text()});
+    return kv::catalog::fillFormat(kv::catalog::tr(lang, "ticket_save_failed"), {saved.error().text()});
 }
 
 }  // namespace kv::helpdesk

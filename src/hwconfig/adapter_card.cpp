@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "ui/i18n.h"
+#include "catalog/i18n.h"
 
 namespace kv::hwconfig {
 
 namespace {
 
 using kv::netdiag::AddressDetail;
-using kv::ui::tr;
+using kv::catalog::tr;
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out;

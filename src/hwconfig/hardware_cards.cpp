@@ -4,16 +4,16 @@
 
 #include <cstdio>
 
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::hwconfig {
 
 namespace {
 
 using kv::sysinfo::FormatBytes;
-using kv::ui::fillFormat;
-using kv::ui::tr;
+using kv::catalog::fillFormat;
+using kv::catalog::tr;
 
 std::string yesNo(bool value, std::string_view lang, const char* yesKey, const char* noKey) {
     return tr(lang, value ? yesKey : noKey);

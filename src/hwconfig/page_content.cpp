@@ -4,17 +4,17 @@
 
 #include "hwconfig/adapter_card.h"
 #include "hwconfig/hardware_cards.h"
-#include "ui/format_text.h"
-#include "ui/i18n.h"
+#include "catalog/format_text.h"
+#include "catalog/i18n.h"
 
 namespace kv::hwconfig {
 
 namespace {
 
-using kv::ui::tr;
+using kv::catalog::tr;
 
 std::string errorMessage(const Error& error, const char* errorKey, std::string_view lang) {
-    return kv::ui::fillFormat(tr(lang, errorKey), {error.text()});
+    return kv::catalog::fillFormat(tr(lang, errorKey), {error.text()});
 }
 
 // One card per item, or the empty-list message when there is none.

@@ -81,6 +81,11 @@ int main(int argc, char** argv) {
         return exitLeavingBackgroundTasks(1);
     }
     std::shared_ptr<kv::logging::Logger> logger = *created;
+    // A background task that fails ends alone and says so in the log; the handler keeps
+    // the logger alive for a task that ends after the window.
+    kv::setDetachedTaskFailureHandler([logger](std::string_view what) {
+        logger->Error("background_task_failed", nullptr, {{"error", std::string(what)}});
+    });
     struct SyncOnExit {
         kv::logging::Logger& logger;
         ~SyncOnExit() { logger.Sync(); }

@@ -6,14 +6,16 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "catalog/i18n.h"
 #include "ui/eliding_label.h"
 #include "ui/form_grid.h"
-#include "ui/i18n.h"
 #include "ui/plain_text.h"
 #include "ui/theme_icons.h"
 #include "ui/window_language.h"
 
 namespace kv::ui {
+
+using kv::catalog::tr;
 
 QPushButton* newCopyButton(std::function<std::string()> getText, QWidget* w) {
     auto* button = new QPushButton;

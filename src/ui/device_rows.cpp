@@ -1,8 +1,10 @@
 #include "ui/device_rows.h"
 
-#include "ui/i18n.h"
+#include "catalog/i18n.h"
 
 namespace kv::ui {
+
+using kv::catalog::tr;
 
 std::array<DeviceRow, 5> deviceRows(const kv::sysinfo::DeviceInfo& info, const std::string& lang,
                                     const std::string& osCaptionKey) {

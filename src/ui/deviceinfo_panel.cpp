@@ -2,14 +2,17 @@
 
 #include <QVBoxLayout>
 
+#include "catalog/i18n.h"
+#include "catalog/os_caption.h"
 #include "sysinfo/device.h"
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/device_rows.h"
-#include "ui/i18n.h"
-#include "ui/os_caption.h"
 
 namespace kv::ui {
+
+using kv::catalog::osCaptionKey;
+using kv::catalog::tr;
 
 QWidget* NewDeviceInfoPanel(const std::string& lang, kv::logging::Logger& logger, QWidget* w) {
     auto [info, status] = kv::sysinfo::GetDeviceInfo();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "catalog/i18n.h"
 #include "diagnostics/dns_section.h"
 #include "diagnostics/identity_section.h"
 #include "diagnostics/network_section.h"
@@ -18,13 +19,14 @@
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
 #include "ui/form_grid.h"
-#include "ui/i18n.h"
 #include "ui/plain_text.h"
 #include "ui/status_banner.h"
 #include "ui/status_indicator.h"
 #include "ui/ui_post.h"
 
 namespace kv::ui {
+
+using kv::catalog::tr;
 
 namespace dg = kv::diagnostics;
 
@@ -172,7 +174,7 @@ class DiagnosticsPanel : public QObject {
         QTimer::singleShot(0, this, std::move(routine));
     }
 
-    QString tr_(std::string_view key) const { return qs(kv::ui::tr(lang_, key)); }
+    QString tr_(std::string_view key) const { return qs(kv::catalog::tr(lang_, key)); }
 
     // ---- Routines that only start a background task ----
 

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "catalog/i18n.h"
 #include "common/detached_tasks.h"
 #include "hwconfig/inventory_load.h"
 #include "hwconfig/page_content.h"
 #include "ui/hwconfig_cards.h"
-#include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/plain_text.h"
 #include "ui/theme_icons.h"
@@ -66,17 +66,17 @@ class HardwareConfigWindow final : public QWidget {
           gate_(std::make_shared<PostGate>(this)) {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("hwconfigWindow");
-        setWindowTitle(QString::fromStdString(kv::ui::tr(lang_, "hwconfig_title")));
+        setWindowTitle(QString::fromStdString(kv::catalog::tr(lang_, "hwconfig_title")));
         setWindowIcon(AppIcon());
 
         auto* contentWidget = new QWidget;
         content_ = new QVBoxLayout(contentWidget);
         content_->setContentsMargins(0, 0, 0, 0);
         content_->setSpacing(8);
-        content_->addWidget(plainLabel(kv::ui::tr(lang_, "hwconfig_loading"), "loadingLabel"));
+        content_->addWidget(plainLabel(kv::catalog::tr(lang_, "hwconfig_loading"), "loadingLabel"));
 
-        refresh_ = new QPushButton(refreshIcon(),
-                                   QString::fromStdString(kv::ui::tr(lang_, "hwconfig_refresh")));
+        refresh_ = new QPushButton(
+            refreshIcon(), QString::fromStdString(kv::catalog::tr(lang_, "hwconfig_refresh")));
         refresh_->setObjectName("refreshButton");
         refresh_->setAutoDefault(false);
         connect(refresh_, &QPushButton::clicked, this, [this] { refresh(); });
@@ -140,7 +140,7 @@ class HardwareConfigWindow final : public QWidget {
     void refresh() {
         refresh_->setEnabled(false);
         clearLayout(content_);
-        content_->addWidget(plainLabel(kv::ui::tr(lang_, "hwconfig_loading"), "loadingLabel"));
+        content_->addWidget(plainLabel(kv::catalog::tr(lang_, "hwconfig_loading"), "loadingLabel"));
         startLoad(true);
     }
 

@@ -9,17 +9,20 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "catalog/i18n.h"
 #include "ui/deviceinfo_panel.h"
 #include "ui/diagnostics_panel.h"
 #include "ui/font_warm_up.h"
 #include "ui/hwconfig_window.h"
-#include "ui/i18n.h"
 #include "ui/icon_resource.h"
 #include "ui/style_sheet.h"
 #include "ui/support_panel.h"
 #include "ui/window_language.h"
 
 namespace kv::ui {
+
+using kv::catalog::normalizeLang;
+using kv::catalog::tr;
 
 namespace {
 

@@ -7,16 +7,18 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "catalog/i18n.h"
 #include "diagnostics/background_tasks.h"
 #include "helpdesk/support_card.h"
 #include "helpdesk/support_email.h"
 #include "ui/card.h"
-#include "ui/i18n.h"
 #include "ui/plain_text.h"
 #include "ui/ticket_notice_box.h"
 #include "ui/ui_post.h"
 
 namespace kv::ui {
+
+using kv::catalog::tr;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "common/detached_tasks.h"
@@ -37,6 +39,22 @@ TEST(BackgroundTasksTest, AtMostTheLimitPerKindRunAndFinishedOnesFreeTheirPlace)
     EXPECT_EQ(tasks.running(TaskKind::Ping), 0);
     EXPECT_TRUE(tasks.start(TaskKind::Ping, [] {}));
     EXPECT_TRUE(waitForDetachedTasks(5s));
+}
+
+TEST(BackgroundTasksTest, AFailedTaskFreesItsPlaceAndCountIsNoKind) {
+    BackgroundTasks tasks(1);
+    auto kept = std::make_shared<int>(1);
+    ASSERT_TRUE(tasks.start(TaskKind::Dns, [kept] { throw std::runtime_error("resolver gone"); }));
+    ASSERT_TRUE(waitForDetachedTasks(5s));
+    EXPECT_EQ(tasks.running(TaskKind::Dns), 0) << "the place of a failed task is free again";
+    EXPECT_EQ(kept.use_count(), 1) << "the failed task let go of what it held";
+    EXPECT_TRUE(tasks.start(TaskKind::Dns, [] {}));
+    ASSERT_TRUE(waitForDetachedTasks(5s));
+
+    bool ran = false;
+    EXPECT_FALSE(tasks.start(TaskKind::Count, [&ran] { ran = true; }));
+    EXPECT_EQ(tasks.running(TaskKind::Count), 0);
+    EXPECT_FALSE(ran);
 }
 
 TEST(BackgroundTasksTest, TasksOutliveTheObjectThatStartedThem) {

@@ -1,6 +1,6 @@
-#include "ui/os_caption.h"
+#include "catalog/os_caption.h"
 
-namespace kv::ui {
+namespace kv::catalog {
 
 std::string_view osCaptionKey() {
     return "device_windows_key";
@@ -10,4 +10,4 @@ std::string_view reportOsCaption() {
     return "Windows version";
 }
 
-}  // namespace kv::ui
+}  // namespace kv::catalog

@@ -1,11 +1,11 @@
-#include "ui/i18n.h"
+#include "catalog/i18n.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace kv::ui {
+namespace kv::catalog {
 namespace {
 
 TEST(NormalizeLangTest, MapsOnlyTheExactCzechCodes) {
@@ -109,4 +109,4 @@ TEST(CatalogTest, EveryKeyIsUniqueAndFoundInBothLanguages) {
 }
 
 }  // namespace
-}  // namespace kv::ui
+}  // namespace kv::catalog

@@ -1,10 +1,10 @@
-#include "ui/format_text.h"
+#include "catalog/format_text.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/i18n.h"
+#include "catalog/i18n.h"
 
-namespace kv::ui {
+namespace kv::catalog {
 namespace {
 
 TEST(FillFormatTest, VerbsTakeTheArgumentsInOrder) {
@@ -47,4 +47,4 @@ TEST(FillFormatTest, VerbsTakeTheArgumentsInOrder) {
 }
 
 }  // namespace
-}  // namespace kv::ui
+}  // namespace kv::catalog

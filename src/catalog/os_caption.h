@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace kv::ui {
+namespace kv::catalog {
 
 // The catalog key of the device card's caption: "device_windows_key" ("Windows:") on
 // Windows, "device_os_key" ("Operating system:") elsewhere.
@@ -15,4 +15,4 @@ std::string_view osCaptionKey();
 // "Operating system" elsewhere.
 std::string_view reportOsCaption();
 
-}  // namespace kv::ui
+}  // namespace kv::catalog

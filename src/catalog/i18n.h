@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kv::ui {
+namespace kv::catalog {
 
 using language = std::string;
 
@@ -27,4 +27,4 @@ struct CatalogEntry {
 // Every row of the catalog, in catalog order.
 std::span<const CatalogEntry> catalogEntries();
 
-}  // namespace kv::ui
+}  // namespace kv::catalog

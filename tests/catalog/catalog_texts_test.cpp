@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/i18n.h"
+#include "catalog/i18n.h"
 
-namespace kv::ui {
+namespace kv::catalog {
 namespace {
 
 struct Text {
@@ -307,4 +307,4 @@ TEST(CatalogTextsTest, EveryCzechText) {
 }
 
 }  // namespace
-}  // namespace kv::ui
+}  // namespace kv::catalog

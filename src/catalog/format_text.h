@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kv::ui {
+namespace kv::catalog {
 
 // Replaces the verbs of `format`, left to right, with `args` in order. A verb without an
 // argument is kept as written; arguments left over are ignored.
@@ -16,4 +16,4 @@ std::string fillFormat(std::string_view format, std::initializer_list<std::strin
 // "true" or "false", as "%t" prints a truth value in both languages.
 std::string_view truthText(bool value);
 
-}  // namespace kv::ui
+}  // namespace kv::catalog

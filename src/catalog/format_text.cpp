@@ -1,6 +1,6 @@
-#include "ui/format_text.h"
+#include "catalog/format_text.h"
 
-namespace kv::ui {
+namespace kv::catalog {
 
 std::string fillFormat(std::string_view format, std::initializer_list<std::string_view> args) {
     std::string out;
@@ -31,4 +31,4 @@ std::string_view truthText(bool value) {
     return value ? "true" : "false";
 }
 
-}  // namespace kv::ui
+}  // namespace kv::catalog

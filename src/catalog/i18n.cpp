@@ -1,10 +1,9 @@
-#include "ui/i18n.h"
+#include "catalog/i18n.h"
 
-#include <array>
 #include <functional>
 #include <map>
 
-namespace kv::ui {
+namespace kv::catalog {
 
 namespace {
 
@@ -15,7 +14,7 @@ using TextMap = std::map<std::string, std::string, std::less<>>;
 // button's tooltip, the memory card's note when only the total is known, the support
 // card's notices about the configuration, and the notice of a ticket that no mail
 // program took.
-constexpr std::array<CatalogEntry, 145> kCatalog = {{
+constexpr CatalogEntry kCatalog[] = {
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
     {"device_hostname_key", "Hostname:", "Počítač:"},
@@ -185,7 +184,7 @@ constexpr std::array<CatalogEntry, 145> kCatalog = {{
     {"ticket_save_title", "Save the diagnostic report", "Uložit diagnostickou zprávu"},
     {"ticket_saved", "Report saved to %s", "Zpráva uložena do %s"},
     {"ticket_save_failed", "The report could not be saved: %v", "Zprávu se nepodařilo uložit: %v"},
-}};
+};
 
 struct Translations {
     TextMap en;
@@ -247,4 +246,4 @@ std::span<const CatalogEntry> catalogEntries() {
     return kCatalog;
 }
 
-}  // namespace kv::ui
+}  // namespace kv::catalog

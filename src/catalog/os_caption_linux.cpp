@@ -1,6 +1,6 @@
-#include "ui/os_caption.h"
+#include "catalog/os_caption.h"
 
-namespace kv::ui {
+namespace kv::catalog {
 
 // The line shows the Linux OS description, not a Windows version.
 std::string_view osCaptionKey() {
@@ -11,4 +11,4 @@ std::string_view reportOsCaption() {
     return "Operating system";
 }
 
-}  // namespace kv::ui
+}  // namespace kv::catalog
