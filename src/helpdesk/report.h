@@ -33,7 +33,7 @@ struct SupportServices {
 SupportServices systemSupportServices(
     std::shared_ptr<kv::diagnostics::NetworkOperations> network = nullptr);
 
-// The caption of the operating system's line (ui/os_caption.h): "Windows version" on
+// The caption of the operating system's line (catalog/os_caption.h): "Windows version" on
 // Windows, "Operating system" elsewhere, where the value is the OS description.
 extern const std::string_view kOsVersionCaption;
 
