@@ -8,12 +8,13 @@
 
 namespace kv::diagnostics {
 
-// 0 good, 1 warning, 2 error; any other value (−1 in practice) means not yet known.
-using statusLevel = int;
-inline constexpr statusLevel statusGreen = 0;
-inline constexpr statusLevel statusYellow = 1;
-inline constexpr statusLevel statusRed = 2;
-inline constexpr statusLevel statusUnknown = -1;
+// Good, warning, error, or not yet known. The numbers are the order of worse: a banner
+// shows the worse of two known levels.
+enum class statusLevel : int { unknown = -1, green = 0, yellow = 1, red = 2 };
+inline constexpr statusLevel statusGreen = statusLevel::green;
+inline constexpr statusLevel statusYellow = statusLevel::yellow;
+inline constexpr statusLevel statusRed = statusLevel::red;
+inline constexpr statusLevel statusUnknown = statusLevel::unknown;
 
 // A non-premultiplied 8-bit colour.
 struct Rgba {

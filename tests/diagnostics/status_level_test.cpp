@@ -7,6 +7,10 @@
 namespace kv::diagnostics {
 namespace {
 
+int number(statusLevel level) {
+    return static_cast<int>(level);
+}
+
 TEST(StatusLooksTest, BannerAndIndicatorByLevel) {
     const struct {
         statusLevel level;
@@ -17,42 +21,28 @@ TEST(StatusLooksTest, BannerAndIndicatorByLevel) {
         Rgba indicatorColor;
         const char* messageKey;
     } cases[] = {
-        {0,
+        {statusGreen,
          {220, 252, 231, 255},
          "✓",
          {22, 163, 74, 255},
          "✓",
          {22, 163, 74, 255},
          "diag_status_green"},
-        {1,
+        {statusYellow,
          {254, 249, 195, 255},
          "⚠",
          {161, 98, 7, 255},
          "~",
          {202, 138, 4, 255},
          "diag_status_yellow"},
-        {2,
+        {statusRed,
          {254, 226, 226, 255},
          "✕",
          {185, 28, 28, 255},
          "✕",
          {220, 38, 38, 255},
          "diag_status_red"},
-        {-1,
-         {229, 231, 235, 255},
-         "…",
-         {107, 114, 128, 255},
-         "·",
-         {156, 163, 175, 255},
-         "diag_status_collecting"},
-        {3,
-         {229, 231, 235, 255},
-         "…",
-         {107, 114, 128, 255},
-         "·",
-         {156, 163, 175, 255},
-         "diag_status_collecting"},
-        {-7,
+        {statusUnknown,
          {229, 231, 235, 255},
          "…",
          {107, 114, 128, 255},
@@ -62,13 +52,13 @@ TEST(StatusLooksTest, BannerAndIndicatorByLevel) {
     };
     for (const auto& c : cases) {
         const BannerLook banner = bannerLook(c.level);
-        EXPECT_EQ(banner.background, c.background) << c.level;
-        EXPECT_EQ(banner.glyph, c.bannerGlyph) << c.level;
-        EXPECT_EQ(banner.glyphColor, c.bannerGlyphColor) << c.level;
+        EXPECT_EQ(banner.background, c.background) << number(c.level);
+        EXPECT_EQ(banner.glyph, c.bannerGlyph) << number(c.level);
+        EXPECT_EQ(banner.glyphColor, c.bannerGlyphColor) << number(c.level);
         const IndicatorLook indicator = indicatorLook(c.level);
-        EXPECT_EQ(indicator.glyph, c.indicatorGlyph) << c.level;
-        EXPECT_EQ(indicator.color, c.indicatorColor) << c.level;
-        EXPECT_EQ(bannerMessageKey(c.level), c.messageKey) << c.level;
+        EXPECT_EQ(indicator.glyph, c.indicatorGlyph) << number(c.level);
+        EXPECT_EQ(indicator.color, c.indicatorColor) << number(c.level);
+        EXPECT_EQ(bannerMessageKey(c.level), c.messageKey) << number(c.level);
     }
 }
 
@@ -92,14 +82,15 @@ TEST(PanelStatusTest, GreyUntilBothReportedThenTheWorseLevel) {
         bool ping, dns;
         statusLevel pingLevel, dnsLevel, banner;
     } cases[] = {
-        {false, false, 0, 0, statusUnknown},
-        {true, false, 0, 0, statusUnknown},  // pings in, DNS check still running
-        {false, true, 0, 0, statusUnknown},
-        {true, true, 0, 0, statusGreen},
-        {true, true, 0, 1, statusYellow},
-        {true, true, 2, 0, statusRed},
-        {true, true, 1, 2, statusRed},
-        {true, true, 1, 1, statusYellow},
+        {false, false, statusGreen, statusGreen, statusUnknown},
+        {true, false, statusGreen, statusGreen,
+         statusUnknown},  // pings in, DNS check still running
+        {false, true, statusGreen, statusGreen, statusUnknown},
+        {true, true, statusGreen, statusGreen, statusGreen},
+        {true, true, statusGreen, statusYellow, statusYellow},
+        {true, true, statusRed, statusGreen, statusRed},
+        {true, true, statusYellow, statusRed, statusRed},
+        {true, true, statusYellow, statusYellow, statusYellow},
     };
     for (const auto& c : cases) {
         PanelStatus status;
@@ -110,7 +101,7 @@ TEST(PanelStatusTest, GreyUntilBothReportedThenTheWorseLevel) {
             status.dnsShown(c.dnsLevel);
         }
         EXPECT_EQ(status.bannerLevel(), c.banner)
-            << c.ping << c.dns << " ping " << c.pingLevel << " dns " << c.dnsLevel;
+            << c.ping << c.dns << " ping " << number(c.pingLevel) << " dns " << number(c.dnsLevel);
     }
 }
 
