@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "common/detached_tasks.h"
-#include "diagnostics/background_tasks.h"
+#include "diagnostics_panel/background_tasks.h"
 #include "fake_network.h"
 #include "hwconfig/inventories.h"
 #include "hwconfig/inventory_load.h"
@@ -106,11 +106,11 @@ int main(int argc, char** argv) {
 
     // The diagnostics card beside the button measures a stand-in network where everything
     // fails at once: nothing leaves the machine, and the card adds no waiting of its own.
-    auto network = kv::diagnostics::testing::FakeNetwork::failing();
+    auto network = kv::diagnostics_panel::testing::FakeNetwork::failing();
     kv::ui::PanelServices services;
     services.network = network;
-    services.startup = kv::diagnostics::StartupFacts::known(kv::sysinfo::IdentityInfo{},
-                                                            network->DefaultGatewayIP());
+    services.startup = kv::diagnostics_panel::StartupFacts::known(kv::sysinfo::IdentityInfo{},
+                                                                  network->DefaultGatewayIP());
     auto mainWindow =
         kv::ui::buildMainWindow(kv::config::AppConfig{}, logger, services, inventories);
     mainWindow->show();

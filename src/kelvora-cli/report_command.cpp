@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "helpdesk/report.h"
 #include "kelvora-cli/command.h"
 #include "kelvora-cli/console.h"
+#include "support_card/report.h"
 
 namespace kv::cli {
 
@@ -22,9 +22,9 @@ void printHelp(std::ostream& stream) {
 
 }  // namespace
 
-int writeReport(const helpdesk::SupportServices& services, CommandContext& context) {
+int writeReport(const support_card::SupportServices& services, CommandContext& context) {
     const std::string report =
-        helpdesk::generateSupportEmailBody(context.config.Language, services);
+        support_card::generateSupportEmailBody(context.config.Language, services);
     errno = 0;
     context.out.write(report.data(), static_cast<std::streamsize>(report.size()));
     return finishOutput(context);
@@ -35,7 +35,7 @@ int runReportCommand(const std::vector<std::string>& args, CommandContext& conte
         return *refused;
     }
     useRawStandardOutput();
-    return writeReport(helpdesk::systemSupportServices(), context);
+    return writeReport(support_card::systemSupportServices(), context);
 }
 
 }  // namespace kv::cli

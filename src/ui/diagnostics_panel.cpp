@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "catalog/i18n.h"
-#include "diagnostics/dns_section.h"
-#include "diagnostics/identity_section.h"
-#include "diagnostics/network_section.h"
-#include "diagnostics/panel_status.h"
-#include "diagnostics/ping_monitor.h"
+#include "diagnostics_panel/dns_section.h"
+#include "diagnostics_panel/identity_section.h"
+#include "diagnostics_panel/network_section.h"
+#include "diagnostics_panel/panel_status.h"
+#include "diagnostics_panel/ping_monitor.h"
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
@@ -28,7 +28,7 @@ namespace kv::ui {
 
 using kv::catalog::tr;
 
-namespace dg = kv::diagnostics;
+namespace dg = kv::diagnostics_panel;
 
 namespace {
 

@@ -10,21 +10,21 @@
 #include <string>
 
 #include "config/config.h"
-#include "diagnostics/background_tasks.h"
-#include "diagnostics/network_operations.h"
-#include "diagnostics/startup_facts.h"
+#include "diagnostics_panel/background_tasks.h"
+#include "diagnostics_panel/network_operations.h"
+#include "diagnostics_panel/startup_facts.h"
 #include "logging/logger.h"
 
 namespace kv::ui {
 
 // What the panel measures with and how often.
 struct PanelServices {
-    std::shared_ptr<kv::diagnostics::NetworkOperations> network;
+    std::shared_ptr<kv::diagnostics_panel::NetworkOperations> network;
     // The identity and gateway look-ups begun at process start; begun when the panel is
     // built when empty.
-    std::shared_ptr<kv::diagnostics::StartupFacts> startup;
+    std::shared_ptr<kv::diagnostics_panel::StartupFacts> startup;
     std::chrono::milliseconds tickInterval{3000};
-    int maxTasksPerKind = kv::diagnostics::BackgroundTasks::kDefaultMaxPerKind;
+    int maxTasksPerKind = kv::diagnostics_panel::BackgroundTasks::kDefaultMaxPerKind;
 };
 
 // This computer's operations, with the start-up look-ups begun now. Called as early as

@@ -100,7 +100,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
     QWidget* support =
         NewSupportPanel(cfg, lang, logger, window.get(),
-                        kv::helpdesk::systemSupportServices(services.network), configState);
+                        kv::support_card::systemSupportServices(services.network), configState);
     QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services);
 
     auto* leftColumn = new QWidget;

@@ -8,7 +8,7 @@ namespace kv::ui {
 
 namespace {
 
-QColor toQColor(const kv::diagnostics::Rgba& c) {
+QColor toQColor(const kv::diagnostics_panel::Rgba& c) {
     return QColor(c.r, c.g, c.b, c.a);
 }
 
@@ -40,11 +40,11 @@ StatusBanner::StatusBanner(const QString& message, QWidget* parent)
     layout->setSpacing(8);
     layout->addWidget(glyph_);
     layout->addWidget(message_, 1);
-    setStatus(kv::diagnostics::statusUnknown, message);
+    setStatus(kv::diagnostics_panel::statusUnknown, message);
 }
 
-void StatusBanner::setStatus(kv::diagnostics::statusLevel level, const QString& message) {
-    const kv::diagnostics::BannerLook look = kv::diagnostics::bannerLook(level);
+void StatusBanner::setStatus(kv::diagnostics_panel::statusLevel level, const QString& message) {
+    const kv::diagnostics_panel::BannerLook look = kv::diagnostics_panel::bannerLook(level);
     level_ = level;
     background_ = toQColor(look.background);
     glyph_->setText(

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "diagnostics/status_level.h"
+#include "diagnostics_panel/status_level.h"
 
 namespace kv::ui {
 
@@ -14,9 +14,9 @@ class StatusBanner : public QFrame {
     explicit StatusBanner(const QString& message, QWidget* parent = nullptr);
 
     // Paints the level's background, glyph and glyph colour and shows `message`.
-    void setStatus(kv::diagnostics::statusLevel level, const QString& message);
+    void setStatus(kv::diagnostics_panel::statusLevel level, const QString& message);
 
-    kv::diagnostics::statusLevel level() const { return level_; }
+    kv::diagnostics_panel::statusLevel level() const { return level_; }
     QColor background() const { return background_; }
     QLabel* glyphLabel() const { return glyph_; }
     QLabel* messageLabel() const { return message_; }
@@ -25,7 +25,7 @@ class StatusBanner : public QFrame {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    kv::diagnostics::statusLevel level_ = kv::diagnostics::statusUnknown;
+    kv::diagnostics_panel::statusLevel level_ = kv::diagnostics_panel::statusUnknown;
     QColor background_;
     QLabel* glyph_;
     QLabel* message_;

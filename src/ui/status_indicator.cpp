@@ -9,7 +9,7 @@ namespace kv::ui {
 
 namespace {
 
-QColor toQColor(const kv::diagnostics::Rgba& c) {
+QColor toQColor(const kv::diagnostics_panel::Rgba& c) {
     return QColor(c.r, c.g, c.b, c.a);
 }
 
@@ -22,11 +22,11 @@ StatusIndicator::StatusIndicator(QWidget* parent) : QWidget(parent) {
     // white), so the pulse redraws only the glyphs and not the card behind them.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StyledBackground);
-    setLevel(kv::diagnostics::statusUnknown);
+    setLevel(kv::diagnostics_panel::statusUnknown);
 }
 
-void StatusIndicator::setLevel(kv::diagnostics::statusLevel level) {
-    const kv::diagnostics::IndicatorLook look = kv::diagnostics::indicatorLook(level);
+void StatusIndicator::setLevel(kv::diagnostics_panel::statusLevel level) {
+    const kv::diagnostics_panel::IndicatorLook look = kv::diagnostics_panel::indicatorLook(level);
     level_ = level;
     glyph_ = QString::fromUtf8(look.glyph.data(), static_cast<qsizetype>(look.glyph.size()));
     baseColor_ = toQColor(look.color);
@@ -59,8 +59,8 @@ void StatusIndicator::paintEvent(QPaintEvent* /*event*/) {
 
 QTimer* startPulseLoop(const QList<StatusIndicator*>& indicators, QObject* owner) {
     auto* timer = new QTimer(owner);
-    timer->setInterval(kv::diagnostics::PulsePhase::kTickMillis);
-    auto phase = std::make_shared<kv::diagnostics::PulsePhase>();
+    timer->setInterval(kv::diagnostics_panel::PulsePhase::kTickMillis);
+    auto phase = std::make_shared<kv::diagnostics_panel::PulsePhase>();
     QObject::connect(timer, &QTimer::timeout, owner, [indicators, phase] {
         const int alpha = phase->nextAlpha();
         for (StatusIndicator* indicator : indicators) {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "diagnostics/status_level.h"
+#include "diagnostics_panel/status_level.h"
 
 namespace kv::ui {
 
@@ -16,11 +16,11 @@ class StatusIndicator : public QWidget {
     explicit StatusIndicator(QWidget* parent = nullptr);
 
     // Glyph and colour of the level, at full opacity until the next pulse tick.
-    void setLevel(kv::diagnostics::statusLevel level);
+    void setLevel(kv::diagnostics_panel::statusLevel level);
     // The glyph's opacity (0–255) over the level's colour.
     void setAlpha(int alpha);
 
-    kv::diagnostics::statusLevel level() const { return level_; }
+    kv::diagnostics_panel::statusLevel level() const { return level_; }
     QString glyph() const { return glyph_; }
     // The colour the glyph is drawn in now.
     QColor glyphColor() const { return color_; }
@@ -32,7 +32,7 @@ class StatusIndicator : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    kv::diagnostics::statusLevel level_ = kv::diagnostics::statusUnknown;
+    kv::diagnostics_panel::statusLevel level_ = kv::diagnostics_panel::statusUnknown;
     QString glyph_;
     QColor baseColor_;
     QColor color_;

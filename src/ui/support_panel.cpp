@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "catalog/i18n.h"
-#include "diagnostics/background_tasks.h"
-#include "helpdesk/support_card.h"
-#include "helpdesk/support_email.h"
+#include "diagnostics_panel/background_tasks.h"
+#include "support_card/support_card.h"
+#include "support_card/support_email.h"
 #include "ui/card.h"
 #include "ui/plain_text.h"
 #include "ui/ticket_notice_box.h"
@@ -37,7 +37,7 @@ QLabel* newLine(const std::string& text, const char* name) {
 
 // A link: its text in the link colour, opened with the system's handler on a tap. What
 // is opened is the parsed address (an http or https one).
-QPushButton* newHyperlink(const kv::helpdesk::CardLink& link) {
+QPushButton* newHyperlink(const kv::support_card::CardLink& link) {
     auto* button = new QPushButton(qs(link.text));
     button->setObjectName("supportLink");
     button->setFlat(true);
@@ -53,7 +53,7 @@ QPushButton* newHyperlink(const kv::helpdesk::CardLink& link) {
 }
 
 // A link that does not open: its caption and its address as plain text, nothing to tap.
-QLabel* newRefusedLink(const kv::helpdesk::CardLink& link) {
+QLabel* newRefusedLink(const kv::support_card::CardLink& link) {
     QLabel* label = newLine(link.text + ": " + link.address, "supportLinkText");
     label->setToolTip(plainToolTip(qs(link.refusal)));
     return label;
@@ -66,7 +66,7 @@ QLabel* newRefusedLink(const kv::helpdesk::CardLink& link) {
 class TicketButton : public QPushButton {
   public:
     TicketButton(const std::string& caption, std::string ticketURL, std::string lang,
-                 kv::logging::Logger& logger, kv::helpdesk::SupportServices services,
+                 kv::logging::Logger& logger, kv::support_card::SupportServices services,
                  TicketNoticeBox* notice)
         : QPushButton(qs(caption)),
           caption_(qs(caption)),
@@ -88,7 +88,7 @@ class TicketButton : public QPushButton {
         std::string ticketURL;
         std::string lang;
         kv::logging::Logger* logger;
-        kv::helpdesk::SupportServices services;
+        kv::support_card::SupportServices services;
         std::shared_ptr<PostGate> post;
     };
 
@@ -96,8 +96,8 @@ class TicketButton : public QPushButton {
         setEnabled(false);
         setText(caption_ + " ...");
         const bool started =
-            tasks_.start(kv::diagnostics::TaskKind::SupportEmail, [job = job_, self = this] {
-                kv::helpdesk::TicketOutcome outcome = kv::helpdesk::openSupportEmail(
+            tasks_.start(kv::diagnostics_panel::TaskKind::SupportEmail, [job = job_, self = this] {
+                kv::support_card::TicketOutcome outcome = kv::support_card::openSupportEmail(
                     job->ticketURL, job->lang, *job->logger, job->services);
                 job->post->post([self, outcome = std::move(outcome)] {
                     self->ready();
@@ -116,7 +116,7 @@ class TicketButton : public QPushButton {
 
     const QString caption_;
     TicketNoticeBox* notice_;
-    kv::diagnostics::BackgroundTasks tasks_;
+    kv::diagnostics_panel::BackgroundTasks tasks_;
     std::shared_ptr<Job> job_;
 };
 
@@ -124,10 +124,10 @@ class TicketButton : public QPushButton {
 
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                          kv::logging::Logger& logger, QWidget* parent,
-                         const kv::helpdesk::SupportServices& services,
+                         const kv::support_card::SupportServices& services,
                          kv::config::ConfigState configState) {
-    const kv::helpdesk::SupportCardContent content =
-        kv::helpdesk::supportCardContent(cfg.Support, lang, configState);
+    const kv::support_card::SupportCardContent content =
+        kv::support_card::supportCardContent(cfg.Support, lang, configState);
 
     auto* phones = new QWidget;
     auto* phoneLines = new QVBoxLayout(phones);
@@ -141,8 +141,8 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
     auto* linkLines = new QVBoxLayout(links);
     linkLines->setContentsMargins(0, 4, 0, 0);
     linkLines->setSpacing(2);
-    for (const kv::helpdesk::CardLink& link : content.links) {
-        if (link.kind == kv::helpdesk::CardLink::Kind::EmailButton) {
+    for (const kv::support_card::CardLink& link : content.links) {
+        if (link.kind == kv::support_card::CardLink::Kind::EmailButton) {
             // `parent`, the main window, gives the notice's copy button its language.
             auto* ticketNotice = new TicketNoticeBox(lang, parent);
             linkLines->addWidget(new TicketButton(link.text, cfg.Support.TicketURL, lang, logger,

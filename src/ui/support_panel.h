@@ -8,8 +8,8 @@
 
 #include "config/config.h"
 #include "config/config_check.h"
-#include "helpdesk/report.h"
 #include "logging/logger.h"
+#include "support_card/report.h"
 
 namespace kv::ui {
 
@@ -20,7 +20,7 @@ namespace kv::ui {
 // was not loaded or had values replaced (`configState`) gets a short notice.
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                          kv::logging::Logger& logger, QWidget* parent,
-                         const kv::helpdesk::SupportServices& services,
+                         const kv::support_card::SupportServices& services,
                          kv::config::ConfigState configState = kv::config::ConfigState::Loaded);
 
 }  // namespace kv::ui

@@ -41,9 +41,9 @@ TicketNoticeBox::TicketNoticeBox(std::string lang, QWidget* w)
     hide();
 }
 
-void TicketNoticeBox::showOutcome(const kv::helpdesk::TicketOutcome& outcome) {
-    const std::optional<kv::helpdesk::TicketNotice> notice =
-        kv::helpdesk::ticketNotice(outcome, lang_);
+void TicketNoticeBox::showOutcome(const kv::support_card::TicketOutcome& outcome) {
+    const std::optional<kv::support_card::TicketNotice> notice =
+        kv::support_card::ticketNotice(outcome, lang_);
     while (QLayoutItem* item = lines_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -90,9 +90,9 @@ void TicketNoticeBox::askWhereToSave() {
 
 void TicketNoticeBox::save(const QString& path) {
     const std::filesystem::path file(path.toStdU16String());
-    const Status saved = kv::helpdesk::saveReport(file, report_);
+    const Status saved = kv::support_card::saveReport(file, report_);
     if (saved_ != nullptr) {
-        saved_->setText(qs(kv::helpdesk::saveResultText(file, saved, lang_)));
+        saved_->setText(qs(kv::support_card::saveResultText(file, saved, lang_)));
         saved_->show();
     }
 }

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <string>
 
-#include "helpdesk/ticket_notice.h"
+#include "support_card/ticket_notice.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -20,7 +20,7 @@ class TicketNoticeBox : public QFrame {
 
     // Shows the notice of `outcome` and puts its report on the clipboard; hides the box
     // for an outcome without a notice.
-    void showOutcome(const kv::helpdesk::TicketOutcome& outcome);
+    void showOutcome(const kv::support_card::TicketOutcome& outcome);
 
   private:
     void askWhereToSave();

@@ -15,7 +15,7 @@
 namespace kv::cli {
 namespace {
 
-using kv::helpdesk::testing::Machine;
+using kv::support_card::testing::Machine;
 
 TEST(ReportCommand, WritesTheEmailReportUnchanged) {
     Machine m;
@@ -24,7 +24,7 @@ TEST(ReportCommand, WritesTheEmailReportUnchanged) {
     CommandContext context{config::defaultConfig(), out, err};
     context.config.Language = "cs";
     EXPECT_EQ(writeReport(m.services(), context), kExitOk);
-    EXPECT_EQ(out.str(), helpdesk::generateSupportEmailBody("en", m.services()));
+    EXPECT_EQ(out.str(), support_card::generateSupportEmailBody("en", m.services()));
     EXPECT_EQ(err.str(), "");
 }
 
@@ -119,7 +119,7 @@ TEST(ReportCommand, ControlCharactersOfOutsideNamesAreShownEscaped) {
     }
     EXPECT_EQ(report.find("\r\nSerial number: forged"), std::string::npos) << report;
     // The e-mail carries the same text.
-    EXPECT_EQ(report, helpdesk::generateSupportEmailBody("en", m.services()));
+    EXPECT_EQ(report, support_card::generateSupportEmailBody("en", m.services()));
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 
 #include "common/environment.h"
 #include "common/text.h"
-#include "helpdesk/support_email.h"
 #include "netlab/lab.h"
 #include "report_lines.h"
 #include "support/scoped_env.h"
 #include "support/standin.h"
+#include "support_card/support_email.h"
 
 namespace kv::cli {
 namespace {
@@ -122,7 +122,7 @@ TEST_F(ReportInLab, LinesFollowTheLabsDelaysSilentHostAndResolver) {
     EXPECT_LE(averageOf(lines.at("DC")), dc->delay.count() + kLateness);
 
     const std::string url =
-        kv::helpdesk::buildSupportMailto("helpdesk@example.com", lines.at("Hostname"), report);
+        kv::support_card::buildSupportMailto("helpdesk@example.com", lines.at("Hostname"), report);
     std::printf("report: %zu bytes, prepared in %lld ms; its mailto: address: %zu bytes\n",
                 report.size(), static_cast<long long>(took.count()), url.size());
 }

@@ -22,7 +22,7 @@ namespace kv::ui {
 namespace {
 
 using namespace std::chrono_literals;
-namespace dg = kv::diagnostics;
+namespace dg = kv::diagnostics_panel;
 using testing::FakeAnswers;
 using testing::FakeNetwork;
 
@@ -78,7 +78,7 @@ class PanelUnderTest {
     std::unique_ptr<QWidget> panel_;
 };
 
-QString colorName(const kv::diagnostics::Rgba& c) {
+QString colorName(const kv::diagnostics_panel::Rgba& c) {
     return QColor(c.r, c.g, c.b).name();
 }
 

@@ -30,7 +30,7 @@ struct ShownWindow {
         // narrowest form the window's minimum follows.
         auto* banner = testing::widgetNamed<StatusBanner>(window.get(), "statusBanner");
         EXPECT_TRUE(QTest::qWaitFor(
-            [banner] { return banner->level() != kv::diagnostics::statusUnknown; }, 10000));
+            [banner] { return banner->level() != kv::diagnostics_panel::statusUnknown; }, 10000));
         QTest::qWait(30);  // layouts settle
     }
     ~ShownWindow() {

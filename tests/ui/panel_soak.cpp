@@ -29,8 +29,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using kv::diagnostics::testing::FakeAnswers;
-using kv::diagnostics::testing::FakeNetwork;
+using kv::diagnostics_panel::testing::FakeAnswers;
+using kv::diagnostics_panel::testing::FakeNetwork;
 
 // A value of /proc/self/status ("VmRSS", "Threads"); -1 when unreadable.
 long statusValue(const std::string& key) {
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     fake->change([&](const FakeAnswers& a) { answers = a; });
     kv::ui::PanelServices services;
     services.network = fake;
-    services.startup = kv::diagnostics::StartupFacts::known(answers.identity, answers.gateway);
+    services.startup =
+        kv::diagnostics_panel::StartupFacts::known(answers.identity, answers.gateway);
 
     kv::config::AppConfig appConfig;
     appConfig.Language = lang;

@@ -20,8 +20,8 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace kv::ui::testing {
 
-using kv::diagnostics::testing::FakeAnswers;
-using kv::diagnostics::testing::FakeNetwork;
+using kv::diagnostics_panel::testing::FakeAnswers;
+using kv::diagnostics_panel::testing::FakeNetwork;
 
 // Services measuring with `fake`. The start-up facts are the fake's answers, known at
 // once, so that a slow fake does not hold up the panel's construction.
@@ -32,7 +32,8 @@ inline PanelServices fakeServices(
     fake->change([&](const FakeAnswers& a) { answers = a; });
     PanelServices services;
     services.network = fake;
-    services.startup = kv::diagnostics::StartupFacts::known(answers.identity, answers.gateway);
+    services.startup =
+        kv::diagnostics_panel::StartupFacts::known(answers.identity, answers.gateway);
     services.tickInterval = tick;
     return services;
 }

@@ -27,7 +27,7 @@
 namespace kv::ui {
 namespace {
 
-using kv::helpdesk::testing::Machine;
+using kv::support_card::testing::Machine;
 using kv::testing::LogCapture;
 using namespace std::chrono_literals;
 
@@ -267,7 +267,7 @@ TEST(SupportPanelTest, NoticeWhenNoMailProgramTookTheTicket) {
         m.handler->failWith(c.failure);
         kv::config::AppConfig cfg;
         cfg.Support.TicketURL = "mailto:helpdesk@example.com";
-        kv::helpdesk::SupportServices services = m.services();
+        kv::support_card::SupportServices services = m.services();
         services.mailHandlerUrlLimit = c.limit;
         QWidget window;
         std::unique_ptr<QWidget> card(
@@ -285,7 +285,7 @@ TEST(SupportPanelTest, NoticeWhenNoMailProgramTookTheTicket) {
             << c.what << ": " << texts(card.get(), "ticketProblem").value(0).toStdString();
         EXPECT_TRUE(texts(card.get(), "ticketClipboard").value(0).startsWith(c.clipboardStart))
             << c.what;
-        const std::string report = kv::helpdesk::generateSupportEmailBody(c.lang, m.services());
+        const std::string report = kv::support_card::generateSupportEmailBody(c.lang, m.services());
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), report) << c.what;
         auto* address = card->findChild<QWidget*>("ticketAddress");
         ASSERT_NE(address, nullptr);

@@ -18,7 +18,7 @@ if(TARGET Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
     # The support card's test stands in for the system's URL handler with a slot of its own.
     set_target_properties(ui_widgets_test PROPERTIES AUTOMOC ON)
-    target_include_directories(ui_widgets_test PRIVATE "${PROJECT_SOURCE_DIR}/tests/helpdesk")
+    target_include_directories(ui_widgets_test PRIVATE "${PROJECT_SOURCE_DIR}/tests/support_card")
     if(NOT WIN32)
         add_test(NAME ui_look_liberation_noto_fonts
                  COMMAND ui_widgets_test --gtest_filter=MainWindowLookTest.*:SupportPanelTest.*)
