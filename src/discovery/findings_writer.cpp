@@ -91,73 +91,16 @@ constexpr Field kPowerRequestedMW{.key = "power_requested_mw",
 constexpr Field kSparePairPSE{.key = "spare_pair_pse", .label = "spare-pair PSE"};
 constexpr Field kSparePairPSEOn{.key = "spare_pair_pse_on", .label = "on"};
 
-void writeVoicePolicy(FindingsWriter& w, const std::optional<VoicePolicyInfo>& v) {
-    if (!v) {
-        w.missingRecord(kVoiceVLAN);
+// A record of the protocol: its members, written by `members`, when it is present.
+template <typename T, typename Members>
+void writeRecord(FindingsWriter& w, const Field& field, RecordLayout layout,
+                 const std::optional<T>& value, Members members) {
+    if (!value) {
+        w.missingRecord(field);
         return;
     }
-    w.beginRecord(kVoiceVLAN, RecordLayout::Summary);
-    if (v->UnknownPolicy) {
-        w.flag(kVoiceUnknownPolicy, true);
-    } else {
-        w.number(kVoiceVLANID, v->VLANID);
-        w.flag(kVoiceTagged, v->Tagged);
-        w.number(kVoicePriority, v->Priority);
-        w.number(kVoiceDSCP, v->DSCP);
-    }
-    w.endRecord();
-}
-
-void writeMACPHY(FindingsWriter& w, const std::optional<MACPHYInfo>& m) {
-    if (!m) {
-        w.missingRecord(kMACPHYStatus);
-        return;
-    }
-    w.beginRecord(kMACPHYStatus, RecordLayout::Settings);
-    w.flag(kAutoNegSupported, m->AutoNegSupported);
-    w.flag(kAutoNegEnabled, m->AutoNegEnabled);
-    w.number(kMAUType, m->MAUType);
-    w.number(kAutoNegCapability, m->AutoNegCapability);
-    w.endRecord();
-}
-
-void writeLLDPPower(FindingsWriter& w, const std::optional<PowerInfo>& p) {
-    if (!p) {
-        w.missingRecord(kPowerViaMDI);
-        return;
-    }
-    w.beginRecord(kPowerViaMDI, RecordLayout::Settings);
-    w.flag(kPortClassPSE, p->PortClassPSE);
-    w.flag(kPSESupported, p->PSESupported);
-    w.flag(kPSEEnabled, p->PSEEnabled);
-    w.number(kPSEClass, p->PSEClass);
-    w.number(kRequestedW, p->RequestedW);
-    w.number(kAllocatedW, p->AllocatedW);
-    w.endRecord();
-}
-
-void writeCDPVoice(FindingsWriter& w, const std::optional<std::uint16_t>& vlan) {
-    if (!vlan) {
-        w.missingRecord(kVoiceVLAN);
-        return;
-    }
-    w.beginRecord(kVoiceVLAN, RecordLayout::Summary);
-    w.number(kVoiceVLANID, *vlan);
-    w.endRecord();
-}
-
-void writeCDPPower(FindingsWriter& w, const std::optional<CDPPowerInfo>& p) {
-    if (!p) {
-        w.missingRecord(kPowerViaMDI);
-        return;
-    }
-    w.beginRecord(kPowerViaMDI, RecordLayout::Items);
-    w.numbers(kPowerAvailableMW, p->PowerAvailableMW);
-    w.numbers(kPowerRequestedMW, p->PowerRequestedMW);
-    w.beginItem(p->SparePairPSE || p->SparePairPSEOn);
-    w.flag(kSparePairPSE, p->SparePairPSE);
-    w.flag(kSparePairPSEOn, p->SparePairPSEOn);
-    w.endItem();
+    w.beginRecord(field, layout);
+    members(*value);
     w.endRecord();
 }
 
@@ -168,32 +111,63 @@ void writeRawTLVs(FindingsWriter& w, const Protocol& protocol,
     }
 }
 
-void writeLLDP(FindingsWriter& w, const LLDPData& d) {
-    w.beginProtocol(kLLDP);
+// The fields both protocols have: where the frame came from, the switch and its port.
+template <typename Data>
+void writeSwitchAndPort(FindingsWriter& w, const Data& d) {
     w.text(kInterface, d.Interface);
     w.text(kSystemName, d.SystemName);
     w.text(kSystemDescription, d.SystemDescription);
     w.text(kPortDescription, d.PortDescription);
     w.number(kPortVLANID, d.PortVLANID);
-    writeVoicePolicy(w, d.VoiceVLAN);
+}
+
+void writeLLDP(FindingsWriter& w, const LLDPData& d) {
+    w.beginProtocol(kLLDP);
+    writeSwitchAndPort(w, d);
+    writeRecord(w, kVoiceVLAN, RecordLayout::Summary, d.VoiceVLAN, [&](const VoicePolicyInfo& v) {
+        if (v.UnknownPolicy) {
+            w.flag(kVoiceUnknownPolicy, true);
+            return;
+        }
+        w.number(kVoiceVLANID, v.VLANID);
+        w.flag(kVoiceTagged, v.Tagged);
+        w.number(kVoicePriority, v.Priority);
+        w.number(kVoiceDSCP, v.DSCP);
+    });
     w.text(kManagementAddress, d.ManagementAddress);
     w.note(kMgmtOID, d.MgmtOID);
-    writeMACPHY(w, d.MACPHYStatus);
-    writeLLDPPower(w, d.PowerViaMDI);
+    writeRecord(w, kMACPHYStatus, RecordLayout::Settings, d.MACPHYStatus, [&](const MACPHYInfo& m) {
+        w.flag(kAutoNegSupported, m.AutoNegSupported);
+        w.flag(kAutoNegEnabled, m.AutoNegEnabled);
+        w.number(kMAUType, m.MAUType);
+        w.number(kAutoNegCapability, m.AutoNegCapability);
+    });
+    writeRecord(w, kPowerViaMDI, RecordLayout::Settings, d.PowerViaMDI, [&](const PowerInfo& p) {
+        w.flag(kPortClassPSE, p.PortClassPSE);
+        w.flag(kPSESupported, p.PSESupported);
+        w.flag(kPSEEnabled, p.PSEEnabled);
+        w.number(kPSEClass, p.PSEClass);
+        w.number(kRequestedW, p.RequestedW);
+        w.number(kAllocatedW, p.AllocatedW);
+    });
     writeRawTLVs(w, kLLDP, d.RawTLVs);
     w.endProtocol();
 }
 
 void writeCDP(FindingsWriter& w, const CDPData& d) {
     w.beginProtocol(kCDP);
-    w.text(kInterface, d.Interface);
-    w.text(kSystemName, d.SystemName);
-    w.text(kSystemDescription, d.SystemDescription);
-    w.text(kPortDescription, d.PortDescription);
-    w.number(kPortVLANID, d.PortVLANID);
-    writeCDPVoice(w, d.VoiceVLAN);
+    writeSwitchAndPort(w, d);
+    writeRecord(w, kVoiceVLAN, RecordLayout::Summary, d.VoiceVLAN,
+                [&](std::uint16_t vlan) { w.number(kVoiceVLANID, vlan); });
     w.text(kManagementAddress, d.ManagementAddress);
-    writeCDPPower(w, d.PowerViaMDI);
+    writeRecord(w, kPowerViaMDI, RecordLayout::Items, d.PowerViaMDI, [&](const CDPPowerInfo& p) {
+        w.numbers(kPowerAvailableMW, p.PowerAvailableMW);
+        w.numbers(kPowerRequestedMW, p.PowerRequestedMW);
+        w.beginItem(p.SparePairPSE || p.SparePairPSEOn);
+        w.flag(kSparePairPSE, p.SparePairPSE);
+        w.flag(kSparePairPSEOn, p.SparePairPSEOn);
+        w.endItem();
+    });
     writeRawTLVs(w, kCDP, d.RawTLVs);
     w.endProtocol();
 }
