@@ -156,6 +156,7 @@ class TextWriter final : public FindingsWriter {
 
   private:
     void line(const Field& field, std::string_view value) {
+        lastTextShown_ = false;
         out_.append(field.label);
         out_ += ": ";
         out_.append(value);
@@ -197,6 +198,7 @@ class TextWriter final : public FindingsWriter {
     std::string out_;
     std::string dumps_;
     bool anyProtocol_ = false;
+    // The last line written is a text field's, with a value (what a note qualifies).
     bool lastTextShown_ = false;
     bool inRecord_ = false;
     Field record_;
