@@ -163,6 +163,139 @@ kv::Result<std::vector<std::string>> chooseInterfaces(const CaptureRequest& requ
     return ethernet;
 }
 
+// Opens the interfaces to listen on. Promiscuous mode is part of opening a handle: when
+// it cannot be had, the interface is opened without it, the capture goes on, and a
+// warning says so. An interface without Ethernet framing is passed over, or refused
+// when it was named with "-i".
+kv::Result<std::vector<Capture>> openCaptures(const std::vector<std::string>& names,
+                                              const CaptureRequest& request, std::FILE* err) {
+    std::vector<Capture> captures;
+    std::optional<kv::Error> promiscError;
+    for (const std::string& name : names) {
+        auto h = openHandle(name, true);
+        if (!h) {
+            auto plain = openHandle(name, false);
+            if (!plain) {
+                return h.error();
+            }
+            if (!promiscError) {
+                promiscError = h.error();
+            }
+            h = std::move(plain);
+        }
+        if (pcap_datalink(h->get()) != DLT_EN10MB) {
+            if (!request.interfaceName.empty()) {
+                return kv::Error("interface " + name + " is not an Ethernet interface");
+            }
+            continue;
+        }
+        const bool nano = pcap_get_tstamp_precision(h->get()) == PCAP_TSTAMP_PRECISION_NANO;
+        captures.push_back({name, std::move(*h), -1, nano});
+    }
+    if (captures.empty()) {
+        return kv::Error("no Ethernet interface to capture on");
+    }
+    if (promiscError) {
+        write(err, "Warning: could not enable promiscuous mode: " + promiscError->text() +
+                       " (CDP capture may be unreliable)\n");
+    } else {
+        write(err, "NIC promiscuous mode enabled for CDP capture.\n");
+    }
+    return captures;
+}
+
+// The filter for the discovery multicast addresses on every capture, reads that never
+// block, and the descriptor each capture is waited on with.
+kv::Status filterDiscoveryFrames(std::vector<Capture>& captures) {
+    const std::string filter = pcapFilterExpression();
+    for (Capture& c : captures) {
+        bpf_program program{};
+        if (pcap_compile(c.handle.get(), &program, filter.c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
+            return kv::Error("pcap filter " + c.name + ": " + pcap_geterr(c.handle.get()));
+        }
+        const int rc = pcap_setfilter(c.handle.get(), &program);
+        pcap_freecode(&program);
+        if (rc != 0) {
+            return kv::Error("pcap filter " + c.name + ": " + pcap_geterr(c.handle.get()));
+        }
+        char errbuf[PCAP_ERRBUF_SIZE] = {};
+        if (pcap_setnonblock(c.handle.get(), 1, errbuf) != 0) {
+            return kv::Error("pcap open " + c.name + ": " + errbuf);
+        }
+        c.fd = pcap_get_selectable_fd(c.handle.get());
+        if (c.fd < 0) {
+            return kv::Error("pcap open " + c.name + ": no selectable descriptor");
+        }
+    }
+    return {};
+}
+
+// "discovery.pcapng" in the capture folder, with one interface description per capture,
+// numbered as the captures are.
+kv::Result<PcapngWriter> createCaptureFile(const std::string& dir,
+                                           const std::vector<Capture>& captures) {
+    std::vector<PcapngInterface> interfaces;
+    for (const Capture& c : captures) {
+        interfaces.push_back({DLT_EN10MB, kSnapLength, c.name});
+    }
+    const std::string path = (std::filesystem::path(dir) / std::string(kPcapngFileName)).string();
+    return PcapngWriter::create(path, interfaces);
+}
+
+// The capture: waits for frames and writes them until the deadline, an interrupt, or
+// (with "-until-found") both protocols; a terminal sees the time left.
+kv::Status waitForFrames(std::vector<Capture>& captures, const CaptureRequest& request,
+                         WriteState& state, std::FILE* err) {
+    const bool showProgress = ::isatty(::fileno(err)) == 1;
+    RemainingLine remainingLine(err);
+    const Clock::time_point start = Clock::now();
+    const Duration total = captureTime(request.duration);
+    const Clock::time_point deadline =
+        total >= Clock::time_point::max() - start ? Clock::time_point::max() : start + total;
+    std::vector<pollfd> fds;
+    for (const Capture& c : captures) {
+        fds.push_back({c.fd, POLLIN, 0});
+    }
+    fds.push_back({interruptDescriptor(), POLLIN, 0});  // ignored by poll when -1
+    const auto bothSeen = [&] { return state.seen != nullptr && state.seen->both(); };
+    for (Clock::time_point now = Clock::now(); now < deadline && !interrupted() && !bothSeen();
+         now = Clock::now()) {
+        const auto remaining = deadline - now;
+        if (showProgress) {
+            remainingLine.show(remaining, state.seen);
+        }
+        // Wake when the whole seconds left change (for the terminal line) or at the
+        // deadline; a frame or an interrupt wakes earlier.
+        const auto nextSecond = remaining - (std::chrono::ceil<std::chrono::seconds>(remaining) -
+                                             std::chrono::seconds(1));
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(
+            std::min<Clock::duration>(remaining, nextSecond));
+        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(waitMs.count()));
+        if (ready < 0 && errno != EINTR) {
+            return kv::Error(std::string("poll: ") + std::strerror(errno));
+        }
+        for (std::size_t i = 0; ready > 0 && i < captures.size(); ++i) {
+            if ((fds[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) {
+                continue;
+            }
+            state.interfaceId = static_cast<std::uint32_t>(i);
+            state.nano = captures[i].nano;
+            if (pcap_dispatch(captures[i].handle.get(), -1, onFrame,
+                              reinterpret_cast<u_char*>(&state)) == PCAP_ERROR) {
+                return kv::Error("pcap read " + captures[i].name + ": " +
+                                 pcap_geterr(captures[i].handle.get()));
+            }
+        }
+        if (state.error) {
+            return *state.error;
+        }
+    }
+    if (showProgress) {
+        remainingLine.clear();
+    }
+    return {};
+}
+
 // The path of this program, for the permission hint.
 std::string programPath() {
     std::error_code ec;
@@ -214,77 +347,18 @@ std::vector<std::string> ethernetInterfaceNames() {
 }
 
 kv::Status runCapture(const CaptureRequest& request, std::FILE* out, std::FILE* err) {
-    auto chosen = chooseInterfaces(request, err);
-    if (!chosen) {
-        return chosen.error();
+    auto names = chooseInterfaces(request, err);
+    if (!names) {
+        return names.error();
     }
-    const std::vector<std::string>& names = *chosen;
-
-    // Promiscuous mode is part of opening a handle: when it cannot be had, the
-    // interface is opened without it and the capture goes on.
-    std::vector<Capture> captures;
-    std::optional<kv::Error> promiscError;
-    for (const std::string& name : names) {
-        auto h = openHandle(name, true);
-        if (!h) {
-            auto plain = openHandle(name, false);
-            if (!plain) {
-                return h.error();
-            }
-            if (!promiscError) {
-                promiscError = h.error();
-            }
-            h = std::move(plain);
-        }
-        if (pcap_datalink(h->get()) != DLT_EN10MB) {
-            if (!request.interfaceName.empty()) {
-                return kv::Error("interface " + name + " is not an Ethernet interface");
-            }
-            continue;
-        }
-        const bool nano = pcap_get_tstamp_precision(h->get()) == PCAP_TSTAMP_PRECISION_NANO;
-        captures.push_back({name, std::move(*h), -1, nano});
+    auto captures = openCaptures(*names, request, err);
+    if (!captures) {
+        return captures.error();
     }
-    if (captures.empty()) {
-        return kv::Error("no Ethernet interface to capture on");
+    if (auto filtered = filterDiscoveryFrames(*captures); !filtered) {
+        return filtered;
     }
-    if (promiscError) {
-        write(err, "Warning: could not enable promiscuous mode: " + promiscError->text() +
-                       " (CDP capture may be unreliable)\n");
-    } else {
-        write(err, "NIC promiscuous mode enabled for CDP capture.\n");
-    }
-
-    // The filter for the discovery multicast addresses; reads that never block.
-    const std::string filter = pcapFilterExpression();
-    for (Capture& c : captures) {
-        bpf_program program{};
-        if (pcap_compile(c.handle.get(), &program, filter.c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
-            return kv::Error("pcap filter " + c.name + ": " + pcap_geterr(c.handle.get()));
-        }
-        const int rc = pcap_setfilter(c.handle.get(), &program);
-        pcap_freecode(&program);
-        if (rc != 0) {
-            return kv::Error("pcap filter " + c.name + ": " + pcap_geterr(c.handle.get()));
-        }
-        char errbuf[PCAP_ERRBUF_SIZE] = {};
-        if (pcap_setnonblock(c.handle.get(), 1, errbuf) != 0) {
-            return kv::Error("pcap open " + c.name + ": " + errbuf);
-        }
-        c.fd = pcap_get_selectable_fd(c.handle.get());
-        if (c.fd < 0) {
-            return kv::Error("pcap open " + c.name + ": no selectable descriptor");
-        }
-    }
-
-    // One interface description per capture, numbered as the captures are.
-    std::vector<PcapngInterface> interfaces;
-    for (const Capture& c : captures) {
-        interfaces.push_back({DLT_EN10MB, kSnapLength, c.name});
-    }
-    const std::string path =
-        (std::filesystem::path(request.dir) / std::string(kPcapngFileName)).string();
-    auto writer = PcapngWriter::create(path, interfaces);
+    auto writer = createCaptureFile(request.dir, *captures);
     if (!writer) {
         return writer.error();
     }
@@ -295,58 +369,12 @@ kv::Status runCapture(const CaptureRequest& request, std::FILE* out, std::FILE* 
 
     write(out, capturingLine(request.duration));
     std::fflush(out);
-
-    // The capture: wait for frames until the deadline, an interrupt, or (with
-    // "-until-found") both protocols; a terminal sees the time left.
-    const bool showProgress = ::isatty(::fileno(err)) == 1;
-    RemainingLine remainingLine(err);
-    const Clock::time_point start = Clock::now();
-    const Duration total = captureTime(request.duration);
-    const Clock::time_point deadline =
-        total >= Clock::time_point::max() - start ? Clock::time_point::max() : start + total;
-    std::vector<pollfd> fds;
-    for (const Capture& c : captures) {
-        fds.push_back({c.fd, POLLIN, 0});
-    }
-    fds.push_back({interruptDescriptor(), POLLIN, 0});  // ignored by poll when -1
-    for (Clock::time_point now = Clock::now(); now < deadline && !interrupted() && !seen.both();
-         now = Clock::now()) {
-        const auto remaining = deadline - now;
-        if (showProgress) {
-            remainingLine.show(remaining, state.seen);
-        }
-        // Wake when the whole seconds left change (for the terminal line) or at the
-        // deadline; a frame or an interrupt wakes earlier.
-        const auto nextSecond = remaining - (std::chrono::ceil<std::chrono::seconds>(remaining) -
-                                             std::chrono::seconds(1));
-        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(
-            std::min<Clock::duration>(remaining, nextSecond));
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(waitMs.count()));
-        if (ready < 0 && errno != EINTR) {
-            return kv::Error(std::string("poll: ") + std::strerror(errno));
-        }
-        for (std::size_t i = 0; ready > 0 && i < captures.size(); ++i) {
-            if ((fds[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) {
-                continue;
-            }
-            state.interfaceId = static_cast<std::uint32_t>(i);
-            state.nano = captures[i].nano;
-            if (pcap_dispatch(captures[i].handle.get(), -1, onFrame,
-                              reinterpret_cast<u_char*>(&state)) == PCAP_ERROR) {
-                return kv::Error("pcap read " + captures[i].name + ": " +
-                                 pcap_geterr(captures[i].handle.get()));
-            }
-        }
-        if (state.error) {
-            return *state.error;
-        }
-    }
-    if (showProgress) {
-        remainingLine.clear();
+    if (auto waited = waitForFrames(*captures, request, state, err); !waited) {
+        return waited;
     }
 
     // Stop: the handles close (and the interfaces leave promiscuous mode), the file ends.
-    captures.clear();
+    captures->clear();
     auto closed = writer->close();
     if (interrupted()) {
         return interruptedError();

@@ -3,6 +3,7 @@
 // mode, and converts its trace to pcapng.
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,85 @@ kv::Status pktmon(const std::string& dir, const std::vector<std::string>& args,
     return {};
 }
 
+// The packet filters for the four discovery addresses only. "pktmon filter remove" takes
+// no name or number: it removes every packet filter on the machine, also ones another
+// tool set (the packet monitor has no narrower removal). Without it the filters of
+// earlier runs would pile up to the monitor's limit of 32.
+kv::Status setDiscoveryFilters(const std::string& dir) {
+    if (auto st = pktmon(dir, {"filter", "remove"}, "pktmon filter remove"); !st) {
+        return st;
+    }
+    for (std::string_view mac : cdpLLDPFilterMACs) {
+        const std::string address(mac);
+        if (auto st = pktmon(dir, {"filter", "add", "-m", address}, "pktmon filter add " + address);
+            !st) {
+            return st;
+        }
+    }
+    return {};
+}
+
+// The component to capture on: the named adapter's, or the outbound adapter's, or all
+// adapters ("nics").
+kv::Result<std::string> captureComponent(const std::string& interfaceName, std::FILE* err) {
+    if (!interfaceName.empty()) {
+        auto id = componentIDForInterfaceName(interfaceName);
+        if (!id) {
+            return id.error();
+        }
+        if (id->empty()) {
+            return kv::Error("component ID not found for interface " + interfaceName);
+        }
+        write(err, "Capturing on interface " + interfaceName + " (component " + *id + ")...\n");
+        return *id;
+    }
+    if (auto id = pktmonOutboundComponentID(); id && !id->empty()) {
+        write(err, "Capturing on outbound interface (component " + *id + ")...\n");
+        return *id;
+    }
+    return std::string("nics");
+}
+
+// Promiscuous mode for the time the object lives; a warning when it cannot be had.
+class PromiscuousMode {
+  public:
+    explicit PromiscuousMode(std::FILE* err) {
+        if (auto p = enableNICPromiscMode(); p) {
+            closer_ = std::move(*p);
+            write(err, "NIC promiscuous mode enabled for CDP capture.\n");
+        } else {
+            write(err, "Warning: could not enable promiscuous mode: " + p.error().text() +
+                           " (CDP capture may be unreliable)\n");
+        }
+    }
+    PromiscuousMode(const PromiscuousMode&) = delete;
+    PromiscuousMode& operator=(const PromiscuousMode&) = delete;
+    ~PromiscuousMode() {
+        if (closer_) {
+            (void)closer_->Close();
+        }
+    }
+
+  private:
+    std::unique_ptr<Closer> closer_;
+};
+
+// Stops the trace, also after an interrupt (`stopped`): the trace is system-wide and
+// would run on.
+kv::Status stopTrace(const std::string& dir, bool stopped) {
+    if (auto st = pktmon(dir, {"stop"}, "pktmon stop"); !st) {
+        if (stopped) {
+            return interruptedError("the packet monitor did not stop (" + st.error().text() +
+                                    "); run \"pktmon stop\" as administrator");
+        }
+        return st;
+    }
+    if (stopped) {
+        return interruptedError();
+    }
+    return {};
+}
+
 }  // namespace
 
 kv::Status runCapture(const CaptureRequest& request, std::FILE* out, std::FILE* err) {
@@ -53,90 +133,35 @@ kv::Status runPktmon(const CaptureRequest& request, std::FILE* out, std::FILE* e
             return known;
         }
     }
-
-    // 1. and 2. Filters for the four discovery addresses only. "pktmon filter remove"
-    // takes no name or number: it removes every packet filter on the machine, also ones
-    // another tool set (the packet monitor has no narrower removal). Without it the
-    // filters of earlier runs would pile up to the monitor's limit of 32.
-    if (auto st = pktmon(dir, {"filter", "remove"}, "pktmon filter remove"); !st) {
+    if (auto st = setDiscoveryFilters(dir); !st) {
         return st;
     }
-    for (std::string_view mac : cdpLLDPFilterMACs) {
-        const std::string address(mac);
-        if (auto st = pktmon(dir, {"filter", "add", "-m", address}, "pktmon filter add " + address);
-            !st) {
-            return st;
-        }
+    auto component = captureComponent(request.interfaceName, err);
+    if (!component) {
+        return component.error();
     }
+    const PromiscuousMode promiscuous(err);
 
-    // 3. The named adapter's component, or the outbound adapter's, or all adapters.
-    std::string component = "nics";
-    if (!request.interfaceName.empty()) {
-        auto id = componentIDForInterfaceName(request.interfaceName);
-        if (!id) {
-            return id.error();
-        }
-        if (id->empty()) {
-            return kv::Error("component ID not found for interface " + request.interfaceName);
-        }
-        write(err,
-              "Capturing on interface " + request.interfaceName + " (component " + *id + ")...\n");
-        component = *id;
-    } else if (auto id = pktmonOutboundComponentID(); id && !id->empty()) {
-        write(err, "Capturing on outbound interface (component " + *id + ")...\n");
-        component = *id;
-    }
-
-    // 4. Promiscuous mode, held until this function returns.
-    std::unique_ptr<Closer> promisc;
-    if (auto p = enableNICPromiscMode(); p) {
-        promisc = std::move(*p);
-        write(err, "NIC promiscuous mode enabled for CDP capture.\n");
-    } else {
-        write(err, "Warning: could not enable promiscuous mode: " + p.error().text() +
-                       " (CDP capture may be unreliable)\n");
-    }
-    struct CloseOnReturn {
-        std::unique_ptr<Closer>& holder;
-        ~CloseOnReturn() {
-            if (holder) {
-                (void)holder->Close();
-            }
-        }
-    } closeOnReturn{promisc};
-
-    // 5. Start, unless an interrupt came already.
     if (interrupted()) {
         return interruptedError("capture not started");
     }
-    if (auto st = pktmon(dir, {"start", "--capture", "--comp", component, "--pkt-size", "0"},
+    if (auto st = pktmon(dir, {"start", "--capture", "--comp", *component, "--pkt-size", "0"},
                          "pktmon start");
         !st) {
         return st;
     }
-
-    // 6. and 7. The capture time ("-until-found" cannot end it early: the frames are
-    // only seen in the trace after the capture), cut short by an interrupt.
+    // The capture time ("-until-found" cannot end it early: the frames are only seen in
+    // the trace after the capture), cut short by an interrupt.
     write(out, capturingLine(request.duration));
     std::fflush(out);
     std::fflush(err);
     const bool stopped = waitForInterrupt(captureTime(request.duration));
-
-    // 8. Stop, also after an interrupt: the trace is system-wide and would run on.
-    if (auto st = pktmon(dir, {"stop"}, "pktmon stop"); !st) {
-        if (stopped) {
-            return interruptedError("the packet monitor did not stop (" + st.error().text() +
-                                    "); run \"pktmon stop\" as administrator");
-        }
+    if (auto st = stopTrace(dir, stopped); !st) {
         return st;
     }
-    if (stopped) {
-        return interruptedError();
-    }
 
-    // 9. Conversion.
     const std::string etlPath = (std::filesystem::path(dir) / std::string(kEtlFileName)).string();
-    return etlToPcapng(dir, etlPath, component);
+    return etlToPcapng(dir, etlPath, *component);
 }
 
 kv::Status etlToPcapng(const std::string& dir, const std::string& etlPath,

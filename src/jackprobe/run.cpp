@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "discovery/discovery.h"
 #include "discovery/report.h"
@@ -84,19 +85,45 @@ std::string damageText(const std::string& path, const CaptureDamage& damage) {
            (damage.packets == 1 ? " packet" : " packets") + " (" + damage.reason + ")";
 }
 
-// A failed run in capture mode: an empty temporary folder goes, one with files in it
-// stays for a look and the run says where.
-void leaveTemporaryFolder(std::FILE* err, const std::string& dir, bool removeDir) {
-    if (!removeDir) {
-        return;
+// The capture's private temporary folder, and how it goes when the run ends: all of it
+// after a complete or interrupted run (remove); after a failure an empty folder goes and
+// one with files stays for a look, and the run says where (the default, when the owner
+// goes out of scope without a word).
+class CaptureFolder {
+  public:
+    CaptureFolder(std::string dir, std::FILE* err) : dir_(std::move(dir)), err_(err) {}
+    CaptureFolder(const CaptureFolder&) = delete;
+    CaptureFolder& operator=(const CaptureFolder&) = delete;
+    ~CaptureFolder() {
+        if (!settled_) {
+            leaveForALook();
+        }
     }
-    std::error_code ec;
-    if (fs::is_empty(dir, ec) || ec) {
-        fs::remove(dir, ec);
-        return;
+
+    const std::string& path() const { return dir_; }
+
+    void remove() {
+        settled_ = true;
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
     }
-    write(err, "The capture's files are kept in " + dir + "\n");
-}
+    // Left as it is, without a word.
+    void leaveAsIs() { settled_ = true; }
+
+  private:
+    void leaveForALook() {
+        std::error_code ec;
+        if (fs::is_empty(dir_, ec) || ec) {
+            fs::remove(dir_, ec);
+            return;
+        }
+        write(err_, "The capture's files are kept in " + dir_ + "\n");
+    }
+
+    std::string dir_;
+    std::FILE* err_;
+    bool settled_ = false;
+};
 
 std::string joinPath(const std::string& dir, std::string_view name) {
     return (fs::path(dir) / fs::path(std::string(name))).string();
@@ -163,12 +190,8 @@ std::string bannerFirstLine() {
 }
 
 // The end of a run stopped by an interrupt: the temporary folder goes, one line says why.
-int endInterrupted(std::FILE* err, const std::string& dir, bool removeDir,
-                   const kv::Status& capture) {
-    if (removeDir) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+int endInterrupted(std::FILE* err, CaptureFolder& folder, const kv::Status& capture) {
+    folder.remove();
     const bool reported = !capture.ok() && capture.error().has(kInterruptedCode);
     write(err, "Interrupted: " + (reported ? capture.error().text() : "capture stopped") + ".\n");
     return kInterruptedStatus;
@@ -205,7 +228,6 @@ void printBanner(std::FILE* out) {
 }
 
 int run(const std::vector<std::string>& args, const RunEnvironment& env) {
-    // 1. Options.
     CheckedOutput output(env.out);
     const ParseResult parsed = parseOptions(args);
     if (parsed.outcome == ParseOutcome::Help) {
@@ -232,177 +254,187 @@ int run(const std::vector<std::string>& args, const RunEnvironment& env) {
 
 namespace {
 
-int runParsed(const Options& o, const RunEnvironment& env, CheckedOutput& output) {
-    std::FILE* out = env.out;
-    std::FILE* err = env.err;
-
-    // 2. The option combinations ("-out" needs "-j", one capture file at most) are
-    // checked with the options.
-
-    // 3. The banner, unless the JSON goes to standard output; then standard output holds
-    // only the JSON, and the capture's progress goes to standard error.
-    const bool jsonToStdout = o.json && o.out.empty();
-    std::FILE* progress = jsonToStdout ? err : out;
-    if (!jsonToStdout) {
-        printBanner(out);
-        write(out, "\n");
+// The report on standard output; with "-j" the JSON document there instead, or in the
+// "-out" file beside the report. False when the document cannot be made or written.
+bool writeOutputs(const Options& o, const RunEnvironment& env, const OutputData& data) {
+    if (!o.json) {
+        write(env.out, discoveryReportText(data));
+        return true;
     }
-
-    // 4. A named capture file, or capture mode.
-    std::string pcapPath;
-    std::string dir;
-    std::string keptDir;  // with "-keep-traces": where the capture's files are kept
-    bool removeDir = false;
-    std::optional<InterruptWatch> watch;
-    if (!o.positional.empty()) {
-        pcapPath = o.positional.front();
-        if (auto problem = captureFileProblem(pcapPath)) {
-            write(err, *problem);
-            return 1;
-        }
-    } else {
-        // From here on Ctrl-C stops the capture and removes the temporary folder.
-        watch.emplace();
-
-        // 5. The capture folder: always a new private one, also with "-keep-traces",
-        // whose files are copied into the current folder afterwards (keepArtifacts).
-        if (o.keepTraces) {
-            std::error_code ec;
-            const fs::path cwd = fs::current_path(ec);
-            if (ec) {
-                write(err, "Failed to get current directory: " + ec.message() + "\n");
-                return 1;
-            }
-            keptDir = cwd.string();
-            write(progress, "Capture artifacts will be saved to: " + keptDir + "\n");
-        }
-        auto temp = makeTempDir("jackprobe-");
-        if (!temp) {
-            write(err, "Failed to create temp dir: " + temp.error().text() + "\n");
-            return 1;
-        }
-        dir = *temp;
-        removeDir = true;
-        // Output that cannot be written fails the run before the capture's wait.
-        if (output.flush().state != OutputState::Written) {
-            leaveTemporaryFolder(err, dir, removeDir);
-            return kStatusOfTheOutput;
-        }
-        std::fflush(progress);
-
-        // 6. The capture.
-        const CaptureRequest request{dir, o.duration, o.interfaceName, o.untilFound};
-        const kv::Status captured = env.capture(request, progress, err);
-        if (interrupted() || (!captured.ok() && captured.error().has(kInterruptedCode))) {
-            // What the capture left is kept all the same.
-            if (!keptDir.empty()) {
-                if (auto kept = keepArtifacts(dir, keptDir, err); !kept) {
-                    write(err, "Failed to keep capture artifacts: " + kept.error().text() + "\n");
-                }
-            }
-            return endInterrupted(err, dir, removeDir, captured);
-        }
-        if (!captured) {
-            write(err, std::string(captureFailurePrefix()) + captured.error().text() + "\n" +
-                           captureFailureHint(captured.error()));
-            leaveTemporaryFolder(err, dir, removeDir);
-            return 1;
-        }
-        pcapPath = joinPath(dir, kPcapngFileName);
-        if (std::error_code ec; !fs::is_regular_file(pcapPath, ec)) {
-            write(err, "No capture file found at " + pcapPath + "\n");
-            leaveTemporaryFolder(err, dir, removeDir);
-            return 1;
-        }
-
-        // 7. The text dump of the trace, kept beside it, and the kept files.
-        std::error_code ec;
-        const bool dumpTrace = o.keepTraces && fs::exists(joinPath(dir, kEtlFileName), ec);
-        kv::platform::ToolRun dump;
-        if (dumpTrace) {
-            dump = env.runCommand(dir, "pktmon",
-                                  {"etl2txt", joinPath(dir, kEtlFileName), "-o",
-                                   std::string(kEtlTextFileName), "--hex"});
-        }
-        std::string textDump;
-        if (o.keepTraces) {
-            auto kept = keepArtifacts(dir, keptDir, err);
-            if (!kept) {
-                write(err, "Failed to keep capture artifacts: " + kept.error().text() + "\n");
-                return 1;
-            }
-            textDump = *kept;
-        }
-        if (dumpTrace) {
-            if (!dump.ok()) {
-                write(err, "Note: " + toolFailure("pktmon etl2txt failed", dump).text() + "\n");
-            } else {
-                write(err, "ETL text dump: " + textDump +
-                               " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in "
-                               "ETL but not in pcapng, try: pktmon etl2pcap PktMon.etl -o "
-                               "discovery.pcapng --component-id <id> for each id from 'pktmon "
-                               "list'.\n");
-            }
-        }
+    auto json = marshalIndentJSON(data);
+    if (!json) {
+        write(env.err, "Failed to marshal JSON: " + json.error().text() + "\n");
+        return false;
     }
+    if (o.out.empty()) {
+        write(env.out, *json + "\n");
+        return true;
+    }
+    write(env.out, discoveryReportText(data));
+    if (auto st = writeFile(o.out, *json); !st) {
+        write(env.err, "Failed to write JSON file: " + st.error().text() + "\n");
+        return false;
+    }
+    return true;
+}
 
-    // 8. Decoding: what the readable part of the file holds; a damaged or truncated rest
-    // is said after the report, and fails the run when nothing was found before it.
+// Decodes the capture file and writes what it holds. A damaged or truncated rest of the
+// file is said after the report, and fails the run when nothing was found before it.
+// `folder` is the capture's temporary folder in capture mode (nullptr for a named file):
+// it goes once the run is complete.
+int reportCapture(const Options& o, const RunEnvironment& env, CheckedOutput& output,
+                  const std::string& pcapPath, CaptureFolder* folder) {
     auto scan = scanCaptureFile(pcapPath, CollectOptions{o.raw});
-    if (watch && interrupted()) {
-        return endInterrupted(err, dir, removeDir, {});
+    if (folder != nullptr && interrupted()) {
+        return endInterrupted(env.err, *folder, {});
     }
     if (!scan) {
-        write(err, "Cannot read the capture file " + pcapPath + ": " + scan.error().text() + "\n");
-        leaveTemporaryFolder(err, dir, removeDir);
+        write(env.err,
+              "Cannot read the capture file " + pcapPath + ": " + scan.error().text() + "\n");
         return 1;
     }
-    const OutputData* data = &scan->data;
-    if (scan->damage && !data->LLDP && !data->CDP) {
-        write(err, "The " + damageText(pcapPath, *scan->damage) +
-                       ", and no LLDP or CDP frame came before it\n");
-        leaveTemporaryFolder(err, dir, removeDir);
+    const OutputData& data = scan->data;
+    if (scan->damage && !data.LLDP && !data.CDP) {
+        write(env.err, "The " + damageText(pcapPath, *scan->damage) +
+                           ", and no LLDP or CDP frame came before it\n");
         return 1;
     }
-
-    // 9. Output.
-    if (!o.json) {
-        write(out, discoveryReportText(*data));
-    } else {
-        auto json = marshalIndentJSON(*data);
-        if (!json) {
-            write(err, "Failed to marshal JSON: " + json.error().text() + "\n");
-            leaveTemporaryFolder(err, dir, removeDir);
-            return 1;
-        }
-        if (!o.out.empty()) {
-            write(out, discoveryReportText(*data));
-            if (auto st = writeFile(o.out, *json); !st) {
-                write(err, "Failed to write JSON file: " + st.error().text() + "\n");
-                leaveTemporaryFolder(err, dir, removeDir);
-                return 1;
-            }
-        } else {
-            write(out, *json + "\n");
-        }
+    if (!writeOutputs(o, env, data)) {
+        return 1;
     }
-
     if (scan->damage) {
-        write(err, "Warning: the " + damageText(pcapPath, *scan->damage) +
-                       "; the report shows what came before it\n");
+        write(env.err, "Warning: the " + damageText(pcapPath, *scan->damage) +
+                           "; the report shows what came before it\n");
     }
-
-    // 10. The wait.
     if (o.wait) {
         waitForEnter(output, env.in);
     }
-
-    // 11. The temporary folder goes; a kept folder stays.
-    if (removeDir) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+    if (folder != nullptr) {
+        folder->remove();
     }
     return 0;
+}
+
+// With "-keep-traces": the current folder, where the capture's files are kept; said on
+// `progress` before the capture starts.
+std::optional<std::string> keptFolder(std::FILE* progress, std::FILE* err) {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (ec) {
+        write(err, "Failed to get current directory: " + ec.message() + "\n");
+        return std::nullopt;
+    }
+    write(progress, "Capture artifacts will be saved to: " + cwd.string() + "\n");
+    return cwd.string();
+}
+
+// With "-keep-traces", after a capture: the text dump of the trace made beside it, and
+// the capture's files copied from the temporary folder `dir` into `keptDir`. False when
+// the files cannot be kept; a failed dump is only noted.
+bool keepTraces(const RunEnvironment& env, const std::string& dir, const std::string& keptDir) {
+    std::error_code ec;
+    const bool dumpTrace = fs::exists(joinPath(dir, kEtlFileName), ec);
+    kv::platform::ToolRun dump;
+    if (dumpTrace) {
+        dump = env.runCommand(
+            dir, "pktmon",
+            {"etl2txt", joinPath(dir, kEtlFileName), "-o", std::string(kEtlTextFileName), "--hex"});
+    }
+    auto textDump = keepArtifacts(dir, keptDir, env.err);
+    if (!textDump) {
+        write(env.err, "Failed to keep capture artifacts: " + textDump.error().text() + "\n");
+        return false;
+    }
+    if (!dumpTrace) {
+        return true;
+    }
+    if (!dump.ok()) {
+        write(env.err, "Note: " + toolFailure("pktmon etl2txt failed", dump).text() + "\n");
+    } else {
+        write(env.err, "ETL text dump: " + *textDump +
+                           " (search for 01-00-0c-cc-cc-cc to verify CDP). If CDP is in "
+                           "ETL but not in pcapng, try: pktmon etl2pcap PktMon.etl -o "
+                           "discovery.pcapng --component-id <id> for each id from 'pktmon "
+                           "list'.\n");
+    }
+    return true;
+}
+
+// Capture mode: a capture into a new private temporary folder (also with "-keep-traces",
+// whose files are copied into the current folder afterwards), then its report. Ctrl-C
+// stops the capture and removes the folder.
+int captureAndReport(const Options& o, const RunEnvironment& env, CheckedOutput& output,
+                     std::FILE* progress) {
+    InterruptWatch watch;
+    std::string keptDir;
+    if (o.keepTraces) {
+        auto kept = keptFolder(progress, env.err);
+        if (!kept) {
+            return 1;
+        }
+        keptDir = *kept;
+    }
+    auto temp = makeTempDir("jackprobe-");
+    if (!temp) {
+        write(env.err, "Failed to create temp dir: " + temp.error().text() + "\n");
+        return 1;
+    }
+    CaptureFolder folder(*temp, env.err);
+    // Output that cannot be written fails the run before the capture's wait.
+    if (output.flush().state != OutputState::Written) {
+        return kStatusOfTheOutput;
+    }
+    std::fflush(progress);
+
+    const CaptureRequest request{folder.path(), o.duration, o.interfaceName, o.untilFound};
+    const kv::Status captured = env.capture(request, progress, env.err);
+    if (interrupted() || (!captured.ok() && captured.error().has(kInterruptedCode))) {
+        // What the capture left is kept all the same.
+        if (o.keepTraces) {
+            if (auto kept = keepArtifacts(folder.path(), keptDir, env.err); !kept) {
+                write(env.err, "Failed to keep capture artifacts: " + kept.error().text() + "\n");
+            }
+        }
+        return endInterrupted(env.err, folder, captured);
+    }
+    if (!captured) {
+        write(env.err, std::string(captureFailurePrefix()) + captured.error().text() + "\n" +
+                           captureFailureHint(captured.error()));
+        return 1;
+    }
+    const std::string pcapPath = joinPath(folder.path(), kPcapngFileName);
+    if (std::error_code ec; !fs::is_regular_file(pcapPath, ec)) {
+        write(env.err, "No capture file found at " + pcapPath + "\n");
+        return 1;
+    }
+    if (o.keepTraces && !keepTraces(env, folder.path(), keptDir)) {
+        // The files stay where the capture left them.
+        folder.leaveAsIs();
+        return 1;
+    }
+    return reportCapture(o, env, output, pcapPath, &folder);
+}
+
+// A run after its options were read (their combinations, such as "-out" needing "-j",
+// are checked with them): the banner, then the named capture file or a capture.
+int runParsed(const Options& o, const RunEnvironment& env, CheckedOutput& output) {
+    // JSON to standard output: standard output holds only the JSON, no banner, and the
+    // capture's progress goes to standard error.
+    const bool jsonToStdout = o.json && o.out.empty();
+    std::FILE* progress = jsonToStdout ? env.err : env.out;
+    if (!jsonToStdout) {
+        printBanner(env.out);
+        write(env.out, "\n");
+    }
+    if (o.positional.empty()) {
+        return captureAndReport(o, env, output, progress);
+    }
+    const std::string& pcapPath = o.positional.front();
+    if (auto problem = captureFileProblem(pcapPath)) {
+        write(env.err, *problem);
+        return 1;
+    }
+    return reportCapture(o, env, output, pcapPath, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "discovery/findings_writer.h"
 #include "discovery/frame_builder.h"
 #include "discovery/pcapng_writer.h"
 #include "discovery/test_files.h"
@@ -119,6 +123,83 @@ TEST(Report, GoldenTextAndJSON) {
         const auto json = marshalIndentJSON(c.data);
         ASSERT_TRUE(json.ok());
         EXPECT_EQ(*json, testing::golden(std::string(c.name) + ".json", *json));
+    }
+}
+
+// Notes the fields the walk names, per protocol and record: a field added with a key or
+// label taken already (or none) would give a JSON object with a key twice or a text line
+// without its label.
+class FieldNames final : public FindingsWriter {
+  public:
+    std::vector<std::string> problems;
+    std::set<std::string> protocols;
+
+    void beginProtocol(const Protocol& p) override {
+        protocols.insert(std::string(p.key));
+        open(p.key);
+    }
+    void endProtocol() override { close(); }
+    void missingProtocol(const Protocol&) override {}
+    void text(const Field& f, std::string_view) override { name(f); }
+    void note(const Field& f, std::string_view) override { name(f); }
+    void number(const Field& f, long long) override { name(f); }
+    void numbers(const Field& f, std::span<const std::uint32_t>) override { name(f); }
+    void flag(const Field& f, bool) override { name(f); }
+    void beginRecord(const Field& f, RecordLayout) override {
+        name(f);
+        open(f.key);
+    }
+    void endRecord() override { close(); }
+    void missingRecord(const Field& f) override { name(f); }
+    void beginItem(bool) override {}
+    void endItem() override {}
+    void rawTLVs(const Protocol&, std::span<const std::uint8_t>) override {
+        name(Field{.key = "raw_tlvs", .label = "TLVs"});
+    }
+
+  private:
+    struct Scope {
+        std::string where;
+        std::set<std::string> keys;
+        std::set<std::string> labels;
+    };
+    void open(std::string_view key) {
+        const std::string where = scopes_.empty() ? "" : scopes_.back().where + "/";
+        scopes_.push_back({where + std::string(key), {}, {}});
+    }
+    void close() {
+        if (scopes_.empty()) {
+            problems.push_back("an end without a beginning");
+        } else {
+            scopes_.pop_back();
+        }
+    }
+    void name(const Field& f) {
+        if (scopes_.empty()) {
+            problems.push_back(std::string(f.key) + " outside a protocol");
+            return;
+        }
+        Scope& s = scopes_.back();
+        if (f.key.empty() || f.label.empty()) {
+            problems.push_back(s.where + ": a field without key or label");
+        }
+        if (!s.keys.insert(std::string(f.key)).second) {
+            problems.push_back(s.where + ": key " + std::string(f.key) + " twice");
+        }
+        // Flags shown as words carry no label on the line.
+        if (f.whenTrue.empty() && !s.labels.insert(std::string(f.label)).second) {
+            problems.push_back(s.where + ": label " + std::string(f.label) + " twice");
+        }
+    }
+    std::vector<Scope> scopes_;
+};
+
+TEST(Report, EveryFieldHasAKeyAndALabelOfItsOwn) {
+    for (const OutputData& d : {voiceAndInterfaces(), voiceUnknownAndZero(), rawLists()}) {
+        FieldNames names;
+        writeFindings(d, names);
+        EXPECT_EQ(names.problems, std::vector<std::string>{});
+        EXPECT_EQ(names.protocols, (std::set<std::string>{"lldp", "cdp"}));
     }
 }
 
