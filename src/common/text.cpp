@@ -145,6 +145,20 @@ std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep)
     }
 }
 
+std::vector<std::string> splitAndTrim(std::string_view s) {
+    std::vector<std::string> items;
+    if (s.empty()) {
+        return items;
+    }
+    for (std::string_view item : splitAll(s, ",")) {
+        item = trimSpace(item);
+        if (!item.empty()) {
+            items.emplace_back(item);
+        }
+    }
+    return items;
+}
+
 std::string_view shortEscape(char32_t r) {
     switch (r) {
         case '\a':

@@ -26,6 +26,10 @@ std::vector<std::string_view> splitLines(std::string_view s);
 // Splits at every occurrence of `sep` (like strings.Split: n separators give n+1 parts).
 std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep);
 
+// A comma list: splits at every comma, trims each item (as trimSpace) and keeps the
+// non-empty items in their order.
+std::vector<std::string> splitAndTrim(std::string_view s);
+
 // The two-character backslash escape of \a, \b, \f, \n, \r, \t and \v; empty for any
 // other character.
 std::string_view shortEscape(char32_t r);

@@ -87,20 +87,6 @@ AppConfig fromIni(const IniFile& file) {
     return c;
 }
 
-std::vector<std::string> splitAndTrim(std::string_view s) {
-    std::vector<std::string> out;
-    if (s.empty()) {
-        return out;
-    }
-    for (std::string_view item : splitAll(s, ",")) {
-        item = trimSpace(item);
-        if (!item.empty()) {
-            out.emplace_back(item);
-        }
-    }
-    return out;
-}
-
 std::pair<std::string, std::string> parseLabelURL(std::string_view v) {
     const std::size_t bar = v.find('|');
     if (bar == std::string_view::npos) {

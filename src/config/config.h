@@ -102,9 +102,6 @@ bool isExistingFile(const std::string& path);
 // kMaxSupportLinks links).
 AppConfig fromIni(const IniFile& file);
 
-// Comma list: split at ",", trim each item, drop empty items, keep the order.
-std::vector<std::string> splitAndTrim(std::string_view s);
-
 // "label|url": split at the first "|" (later bars stay in the URL), both parts trimmed.
 // Two empty texts when there is no "|".
 std::pair<std::string, std::string> parseLabelURL(std::string_view v);

@@ -2,28 +2,14 @@
 
 #include <utility>
 
-#include "common/text.h"
 #include "common/environment.h"
+#include "common/text.h"
 
 namespace kv::logging {
 
 bool parseBool(std::string_view s) {
     const std::string v = asciiLower(trimSpace(s));
     return v == "1" || v == "y" || v == "yes" || v == "true";
-}
-
-std::vector<std::string> splitAndTrim(std::string_view s) {
-    std::vector<std::string> out;
-    if (s.empty()) {
-        return out;
-    }
-    for (std::string_view piece : splitAll(s, ",")) {
-        piece = trimSpace(piece);
-        if (!piece.empty()) {
-            out.emplace_back(piece);
-        }
-    }
-    return out;
 }
 
 std::string getEnvDefault(std::string_view name, std::string_view fallback) {

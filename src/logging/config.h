@@ -23,9 +23,6 @@ struct Config {
 // Trims, lowers the case; "1", "y", "yes", "true" are true, every other text is false.
 bool parseBool(std::string_view s);
 
-// Splits at every comma, trims each piece and keeps the non-empty ones in order.
-std::vector<std::string> splitAndTrim(std::string_view s);
-
 // The variable's value, or `fallback` when it is unset or empty.
 std::string getEnvDefault(std::string_view name, std::string_view fallback);
 

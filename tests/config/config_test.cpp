@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "config/config_ini.h"
 #include "config/test_env.h"
 

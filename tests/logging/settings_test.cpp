@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "logging/config.h"
 #include "logging/env_guard.h"
 #include "logging/level.h"
