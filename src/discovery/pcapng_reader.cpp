@@ -60,6 +60,24 @@ std::string_view interfaceNameOption(ByteReader& r, bool bigEndian) {
     return {};
 }
 
+// What enhanced and obsolete packet blocks hold after the interface id: the time stamp
+// (upper and lower 32 bits), the captured and the original length, then the captured
+// bytes, which must lie inside the block.
+kv::Status readPacketTail(ByteReader& r, bool bigEndian, std::string_view blockName,
+                          CapturedPacket& packet) {
+    const std::uint64_t high = r.u32(bigEndian);
+    const std::uint64_t low = r.u32(bigEndian);
+    const std::uint32_t captured = r.u32(bigEndian);
+    packet.originalLength = r.u32(bigEndian);
+    packet.timestamp = (high << 32) | low;
+    packet.data = r.bytes(captured);
+    if (!r.ok()) {
+        return kv::Error(std::string(blockName) + ": captured length " + std::to_string(captured) +
+                         " exceeds the block");
+    }
+    return {};
+}
+
 }  // namespace
 
 kv::Result<PcapngReader> PcapngReader::create(std::unique_ptr<ByteSource> source) {
@@ -228,30 +246,17 @@ kv::Result<bool> PcapngReader::next(CapturedPacket& packet) {
         switch (blockType_) {
             case blockEnhancedPacket: {
                 packet.interfaceId = r.u32(bigEndian_);
-                const std::uint64_t high = r.u32(bigEndian_);
-                const std::uint64_t low = r.u32(bigEndian_);
-                const std::uint32_t captured = r.u32(bigEndian_);
-                packet.originalLength = r.u32(bigEndian_);
-                packet.timestamp = (high << 32) | low;
-                packet.data = r.bytes(captured);
-                if (!r.ok()) {
-                    return kv::Error("enhanced packet block: captured length " +
-                                     std::to_string(captured) + " exceeds the block");
+                if (auto s = readPacketTail(r, bigEndian_, "enhanced packet block", packet);
+                    !s.ok()) {
+                    return s.error();
                 }
                 return true;
             }
             case blockObsoletePacket: {
                 packet.interfaceId = r.u16(bigEndian_);
                 r.skip(2);  // drops count
-                const std::uint64_t high = r.u32(bigEndian_);
-                const std::uint64_t low = r.u32(bigEndian_);
-                const std::uint32_t captured = r.u32(bigEndian_);
-                packet.originalLength = r.u32(bigEndian_);
-                packet.timestamp = (high << 32) | low;
-                packet.data = r.bytes(captured);
-                if (!r.ok()) {
-                    return kv::Error("packet block: captured length " + std::to_string(captured) +
-                                     " exceeds the block");
+                if (auto s = readPacketTail(r, bigEndian_, "packet block", packet); !s.ok()) {
+                    return s.error();
                 }
                 return true;
             }
