@@ -263,6 +263,55 @@ std::vector<char*> makeArgv(const std::string& program, const std::vector<std::s
     return argv;
 }
 
+// What every start of a program prepares before its fork: the path to exec, standard
+// input from /dev/null, the pipe on which the child reports a failed exec, the argument
+// vector and the environment. The child's setup points into it, so it stays in place.
+struct ChildStart {
+    std::string programName;
+    std::string path;
+    Fd stdinNull;
+    Pipe execPipe;
+    std::vector<char*> argv;
+    ChildEnvironment environment;
+
+    ChildStart() = default;
+    ChildStart(const ChildStart&) = delete;
+    ChildStart& operator=(const ChildStart&) = delete;
+
+    Status prepare(std::string_view program, const std::vector<std::string>& args) {
+        Result<std::string> found = findProgram(program);
+        if (!found) {
+            return found.error();
+        }
+        path = std::move(*found);
+        Result<Fd> devNull = openDevNull(O_RDONLY);
+        if (!devNull) {
+            return devNull.error();
+        }
+        stdinNull = std::move(*devNull);
+        Result<Pipe> errorPipe = makePipe();
+        if (!errorPipe) {
+            return errorPipe.error();
+        }
+        execPipe = std::move(*errorPipe);
+        programName = std::string(program);
+        argv = makeArgv(programName, args);
+        return {};
+    }
+
+    // The child's setup with the program, its arguments and environment, standard input
+    // and the error pipe; the caller adds standard output and error and the rest.
+    ChildSetup setup() const {
+        ChildSetup s;
+        s.path = path.c_str();
+        s.argv = argv.data();
+        s.envp = environment.pointers.data();
+        s.stdinFd = stdinNull.get();
+        s.errorFd = execPipe.write.get();
+        return s;
+    }
+};
+
 // Waits for the child; false when its status cannot be had (SIGCHLD ignored by the
 // process, so the system reaped it already).
 bool waitForChild(pid_t pid, int* status) {
@@ -410,13 +459,9 @@ void endChild(pid_t pid) {
 
 Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std::string>& args,
                                  const ProcessOptions& options) {
-    Result<std::string> path = findProgram(program);
-    if (!path) {
-        return path.error();
-    }
-    Result<Fd> devNullIn = openDevNull(O_RDONLY);
-    if (!devNullIn) {
-        return devNullIn.error();
+    ChildStart start;
+    if (Status s = start.prepare(program, args); !s.ok()) {
+        return s.error();
     }
     Result<Pipe> outPipe = makePipe();
     if (!outPipe) {
@@ -440,24 +485,12 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
         devNullOut = std::move(*n);
         childStderr = devNullOut.get();
     }
-    Result<Pipe> execPipe = makePipe();
-    if (!execPipe) {
-        return execPipe.error();
-    }
 
-    std::string programName(program);
-    std::vector<char*> argv = makeArgv(programName, args);
-    const ChildEnvironment environment;
-    ChildSetup setup;
-    setup.path = path->c_str();
-    setup.argv = argv.data();
-    setup.envp = environment.pointers.data();
+    ChildSetup setup = start.setup();
     setup.workingDirectory =
         options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-    setup.stdinFd = devNullIn->get();
     setup.stdoutFd = outPipe->write.get();
     setup.stderrFd = childStderr;
-    setup.errorFd = execPipe->write.get();
     setup.ownGroup = true;
 
     std::optional<Clock::time_point> deadline;
@@ -474,13 +507,13 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
     // Also here, so that the group exists before any kill below, whoever runs first.
     ::setpgid(pid, pid);
     // Parent: drop the child's ends so that end of file arrives when the child exits.
-    execPipe->write.reset();
+    start.execPipe.write.reset();
     outPipe->write.reset();
     errPipe.write.reset();
     devNullOut.reset();
-    devNullIn->reset();
+    start.stdinNull.reset();
 
-    std::string failure = readChildFailure(execPipe->read.get(), &options);
+    std::string failure = readChildFailure(start.execPipe.read.get(), &options);
     if (!failure.empty()) {
         int status = 0;
         (void)waitForChild(pid, &status);
@@ -510,33 +543,17 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
 }
 
 Status startDetached(std::string_view program, const std::vector<std::string>& args) {
-    Result<std::string> path = findProgram(program);
-    if (!path) {
-        return path.error();
-    }
-    Result<Fd> devNullIn = openDevNull(O_RDONLY);
-    if (!devNullIn) {
-        return devNullIn.error();
+    ChildStart start;
+    if (Status s = start.prepare(program, args); !s.ok()) {
+        return s.error();
     }
     Result<Fd> devNullOut = openDevNull(O_WRONLY);
     if (!devNullOut) {
         return devNullOut.error();
     }
-    Result<Pipe> execPipe = makePipe();
-    if (!execPipe) {
-        return execPipe.error();
-    }
-    std::string programName(program);
-    std::vector<char*> argv = makeArgv(programName, args);
-    const ChildEnvironment environment;
-    ChildSetup setup;
-    setup.path = path->c_str();
-    setup.argv = argv.data();
-    setup.envp = environment.pointers.data();
-    setup.stdinFd = devNullIn->get();
+    ChildSetup setup = start.setup();
     setup.stdoutFd = devNullOut->get();
     setup.stderrFd = devNullOut->get();
-    setup.errorFd = execPipe->write.get();
 
     // Double fork: the middle process exits at once and is reaped here; the program
     // itself is adopted by init, so it never becomes our zombie.
@@ -552,12 +569,12 @@ Status startDetached(std::string_view program, const std::vector<std::string>& a
         }
         ::_exit(child < 0 ? 127 : 0);
     }
-    execPipe->write.reset();
+    start.execPipe.write.reset();
     int status = 0;
     if (waitForChild(middle, &status) && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
         return startError(program, "fork failed");
     }
-    std::string failure = readChildFailure(execPipe->read.get(), nullptr);
+    std::string failure = readChildFailure(start.execPipe.read.get(), nullptr);
     if (!failure.empty()) {
         return startError(program, failure);
     }

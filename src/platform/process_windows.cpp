@@ -138,6 +138,24 @@ Result<Handle> openNul(DWORD access) {
     return Handle(h);
 }
 
+// What every start of a program opens first: the file to run and standard input on NUL.
+struct ChildStart {
+    std::wstring path;
+    Handle nulIn;
+};
+
+Result<ChildStart> openChildStart(std::string_view program) {
+    Result<std::wstring> path = findProgram(program);
+    if (!path) {
+        return path.error();
+    }
+    Result<Handle> nulIn = openNul(GENERIC_READ);
+    if (!nulIn) {
+        return nulIn.error();
+    }
+    return ChildStart{std::move(*path), std::move(*nulIn)};
+}
+
 struct Pipe {
     Handle read;
     Handle write;
@@ -312,13 +330,9 @@ Result<PROCESS_INFORMATION> createHidden(std::string_view program, const std::ws
 
 Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std::string>& args,
                                  const ProcessOptions& options) {
-    Result<std::wstring> path = findProgram(program);
-    if (!path) {
-        return path.error();
-    }
-    Result<Handle> nulIn = openNul(GENERIC_READ);
-    if (!nulIn) {
-        return nulIn.error();
+    Result<ChildStart> start = openChildStart(program);
+    if (!start) {
+        return start.error();
     }
     Result<Pipe> outPipe = makePipe();
     if (!outPipe) {
@@ -343,14 +357,14 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
         childStderr = nulOut.get();
     }
 
-    Result<PROCESS_INFORMATION> started =
-        createHidden(program, *path, args, {nulIn->get(), outPipe->write.get(), childStderr},
-                     options.workingDirectory, CREATE_SUSPENDED);
+    Result<PROCESS_INFORMATION> started = createHidden(
+        program, start->path, args, {start->nulIn.get(), outPipe->write.get(), childStderr},
+        options.workingDirectory, CREATE_SUSPENDED);
     // The child holds its own copies now; ours must go so that end of file arrives.
     outPipe->write.reset();
     errPipe.write.reset();
     nulOut.reset();
-    nulIn->reset();
+    start->nulIn.reset();
     if (!started) {
         return started.error();
     }
@@ -418,21 +432,17 @@ Result<ProcessOutput> runProcess(std::string_view program, const std::vector<std
 }
 
 Status startDetached(std::string_view program, const std::vector<std::string>& args) {
-    Result<std::wstring> path = findProgram(program);
-    if (!path) {
-        return path.error();
+    Result<ChildStart> start = openChildStart(program);
+    if (!start) {
+        return start.error();
     }
-    // Standard input, output and error on NUL, so that the child holds none of ours.
-    Result<Handle> nulIn = openNul(GENERIC_READ);
-    if (!nulIn) {
-        return nulIn.error();
-    }
+    // Output and error on NUL as well, so that the child holds none of our handles.
     Result<Handle> nulOut = openNul(GENERIC_WRITE);
     if (!nulOut) {
         return nulOut.error();
     }
-    Result<PROCESS_INFORMATION> started =
-        createHidden(program, *path, args, {nulIn->get(), nulOut->get(), nulOut->get()}, {}, 0);
+    Result<PROCESS_INFORMATION> started = createHidden(
+        program, start->path, args, {start->nulIn.get(), nulOut->get(), nulOut->get()}, {}, 0);
     if (!started) {
         return started.error();
     }
