@@ -188,158 +188,255 @@ struct StorageRows {
     std::vector<win32LogDiskToPart> links;
 };
 
-StorageInfo joinStorageRows(const StorageRows& rows) {
-    // 1 and 2: SMART tables by instance name.
-    std::unordered_map<std::string, FailureEntry> failureTable;
+// SMART failure prediction and ATA SMART data, each by normalized instance name.
+struct SmartTables {
+    std::unordered_map<std::string, FailureEntry> failures;
+    std::unordered_map<std::string, AtaEntry> ata;
+};
+
+SmartTables smartTablesByInstance(const StorageRows& rows) {
+    SmartTables tables;
     for (const failurePredictStatus& r : rows.failures) {
-        failureTable[normalizeInstanceName(r.InstanceName)] = {r.PredictFailure, r.Reason};
+        tables.failures[normalizeInstanceName(r.InstanceName)] = {r.PredictFailure, r.Reason};
     }
-    std::unordered_map<std::string, AtaEntry> ataTable;
     for (const ataSmartData& r : rows.ata) {
-        ataTable[normalizeInstanceName(r.InstanceName)] = {r.SmartCapability, r.SelfTestStatus};
+        tables.ata[normalizeInstanceName(r.InstanceName)] = {r.SmartCapability, r.SelfTestStatus};
     }
-    // 3: partition style and state by disk number.
+    return tables;
+}
+
+// Partition style and online state by disk number.
+std::unordered_map<std::uint32_t, DiskLayout> layoutsByDisk(const std::vector<msftDisk>& disks) {
     std::unordered_map<std::uint32_t, DiskLayout> layouts;
-    for (const msftDisk& r : rows.disks) {
+    for (const msftDisk& r : disks) {
         std::string style = r.PartitionStyle == 1   ? "MBR"
                             : r.PartitionStyle == 2 ? "GPT"
                                                     : std::string(kNoValue);
         layouts[r.Number] = {std::move(style), r.IsOffline ? "Offline" : "Online"};
     }
-    // 4: dynamic disks.
+    return layouts;
+}
+
+// The numbers of the disks that hold a Logical Disk Manager partition: dynamic disks.
+std::unordered_set<std::uint32_t> dynamicDiskNumbers(
+    const std::vector<win32Partition>& partitions) {
     std::unordered_set<std::uint32_t> dynamicDisks;
-    for (const win32Partition& r : rows.partitions) {
+    for (const win32Partition& r : partitions) {
         if (asciiLower(r.Type).find("logical disk manager") != std::string::npos) {
             dynamicDisks.insert(r.DiskIndex);
         }
     }
-    // 5: partition to drive.
-    std::unordered_map<std::string, std::string> driveOfPartition;
-    for (const win32LogDiskToPart& r : rows.links) {
+    return dynamicDisks;
+}
+
+// The drive letter of each partition that holds a logical disk, by partition identifier.
+std::unordered_map<std::string, std::string> driveOfPartition(
+    const std::vector<win32LogDiskToPart>& links) {
+    std::unordered_map<std::string, std::string> drives;
+    for (const win32LogDiskToPart& r : links) {
         std::string partition = extractDeviceIDFromPath(r.Antecedent);
         std::string drive = extractDeviceIDFromPath(r.Dependent);
         if (!partition.empty() && !drive.empty()) {
-            driveOfPartition[partition] = drive;
+            drives[partition] = drive;
         }
     }
-    // 6: fixed drives.
+    return drives;
+}
+
+// The fixed drives' volumes by drive letter.
+std::unordered_map<std::string, VolumeInfo> fixedDrives(
+    const std::vector<win32LogicalDisk>& logical) {
     std::unordered_map<std::string, VolumeInfo> drives;
-    for (const win32LogicalDisk& r : rows.logical) {
+    for (const win32LogicalDisk& r : logical) {
         drives[r.DeviceID] = {r.DeviceID, std::string(trimSpace(r.FileSystem)), r.Size,
                               std::string(trimSpace(r.VolumeName))};
     }
-    // 7 and 8: media type by serial, media and bus type by size (first row wins).
-    std::unordered_map<std::string, std::string> mediaBySerial;
-    std::unordered_map<std::uint64_t, std::string> mediaBySize;
-    std::unordered_map<std::uint64_t, std::uint16_t> busBySize;
-    for (const msftPhysicalDisk& r : rows.physical) {
-        std::string serial = normalizeSerial(r.SerialNumber);
-        if (!serial.empty()) {
-            mediaBySerial[serial] = resolveMediaType(r.MediaType, r.SpindleSpeed, r.BusType);
-        }
-    }
-    for (const msftPhysicalDisk& r : rows.physical) {
-        if (mediaBySize.emplace(r.Size, resolveMediaType(r.MediaType, r.SpindleSpeed, r.BusType))
-                .second) {
-            busBySize[r.Size] = r.BusType;
-        }
-    }
-    // 9: volumes by disk, in partition order.
-    std::unordered_map<std::uint32_t, std::vector<VolumeInfo>> volumesByDisk;
+    return drives;
+}
+
+// The volumes of the fixed drives by disk number, in partition order: each partition is
+// followed through its link to the drive it holds.
+std::unordered_map<std::uint32_t, std::vector<VolumeInfo>> volumesByDisk(const StorageRows& rows) {
+    const std::unordered_map<std::string, std::string> links = driveOfPartition(rows.links);
+    const std::unordered_map<std::string, VolumeInfo> drives = fixedDrives(rows.logical);
+    std::unordered_map<std::uint32_t, std::vector<VolumeInfo>> volumes;
     for (const win32Partition& r : rows.partitions) {
-        auto link = driveOfPartition.find(r.DeviceID);
-        if (link == driveOfPartition.end()) {
+        auto link = links.find(r.DeviceID);
+        if (link == links.end()) {
             continue;
         }
         auto drive = drives.find(link->second);
         if (drive != drives.end()) {
-            volumesByDisk[r.DiskIndex].push_back(drive->second);
+            volumes[r.DiskIndex].push_back(drive->second);
+        }
+    }
+    return volumes;
+}
+
+// What the physical disks tell about a drive, found by its serial number or its size.
+// Where several physical disks have one size, the first of them counts.
+struct PhysicalDiskTables {
+    std::unordered_map<std::string, std::string> mediaBySerial;
+    std::unordered_map<std::uint64_t, std::string> mediaBySize;
+    std::unordered_map<std::uint64_t, std::uint16_t> busBySize;
+};
+
+PhysicalDiskTables physicalDiskTables(const std::vector<msftPhysicalDisk>& physical) {
+    PhysicalDiskTables tables;
+    for (const msftPhysicalDisk& r : physical) {
+        std::string serial = normalizeSerial(r.SerialNumber);
+        if (!serial.empty()) {
+            tables.mediaBySerial[serial] = resolveMediaType(r.MediaType, r.SpindleSpeed, r.BusType);
+        }
+    }
+    for (const msftPhysicalDisk& r : physical) {
+        if (tables.mediaBySize
+                .emplace(r.Size, resolveMediaType(r.MediaType, r.SpindleSpeed, r.BusType))
+                .second) {
+            tables.busBySize[r.Size] = r.BusType;
+        }
+    }
+    return tables;
+}
+
+// Every lookup the disks are joined with, made once from the query rows.
+struct StorageTables {
+    SmartTables smart;
+    std::unordered_map<std::uint32_t, DiskLayout> layouts;
+    std::unordered_set<std::uint32_t> dynamicDisks;
+    std::unordered_map<std::uint32_t, std::vector<VolumeInfo>> volumes;
+    PhysicalDiskTables physical;
+};
+
+StorageTables lookupTables(const StorageRows& rows) {
+    return {smartTablesByInstance(rows), layoutsByDisk(rows.disks),
+            dynamicDiskNumbers(rows.partitions), volumesByDisk(rows),
+            physicalDiskTables(rows.physical)};
+}
+
+// The media type the physical disks give a drive: the one with its serial number, else
+// the first one of its size, else the one at the drive's own position in the list when
+// its size matches. Empty or "Unknown" when none of them tells.
+std::string mediaTypeFromPhysicalDisks(const win32DiskDrive& d, std::size_t position,
+                                       const std::vector<msftPhysicalDisk>& physical,
+                                       const PhysicalDiskTables& tables) {
+    std::string mt;
+    if (auto it = tables.mediaBySerial.find(normalizeSerial(d.SerialNumber));
+        it != tables.mediaBySerial.end()) {
+        mt = it->second;
+    }
+    if (!knownMediaType(mt)) {
+        if (auto it = tables.mediaBySize.find(d.Size);
+            it != tables.mediaBySize.end() && knownMediaType(it->second)) {
+            mt = it->second;
+        }
+    }
+    if (!knownMediaType(mt) && physical.size() > position && physical[position].Size == d.Size) {
+        const msftPhysicalDisk& p = physical[position];
+        std::string byPosition = resolveMediaType(p.MediaType, p.SpindleSpeed, p.BusType);
+        if (byPosition != "Unknown") {
+            mt = byPosition;
+        }
+    }
+    return mt;
+}
+
+// The interface the drive reports ("Unknown" when it reports none), or NVMe when the
+// physical disk of its size sits on an NVMe bus.
+std::string interfaceTypeOf(const win32DiskDrive& d, const PhysicalDiskTables& tables) {
+    std::string interfaceType(trimSpace(d.InterfaceType));
+    if (interfaceType.empty()) {
+        interfaceType = "Unknown";
+    }
+    if (auto it = tables.busBySize.find(d.Size);
+        it != tables.busBySize.end() && it->second == kBusTypeNVMe) {
+        interfaceType = "NVMe";
+    }
+    return interfaceType;
+}
+
+// The media type the model name or an NVMe interface suggests; empty when neither does.
+std::string mediaTypeFromModel(std::string_view model, std::string_view interfaceType) {
+    const std::string upper = asciiUpper(model);
+    if (upper.find("NVME") != std::string::npos || upper.find("SSD") != std::string::npos) {
+        return "SSD";
+    }
+    if (upper.find("HDD") != std::string::npos) {
+        return "HDD";
+    }
+    if (equalFold(interfaceType, "NVMe")) {
+        return "SSD";
+    }
+    return {};
+}
+
+// The SMART data of a drive. The tables' instance names are the drive's PNP device id,
+// as it is or with "_0" appended; nothing when neither table has the drive.
+std::optional<SmartInfo> smartOf(std::string_view pnpDeviceID, const SmartTables& tables) {
+    const std::string name = normalizeInstanceName(pnpDeviceID);
+    for (const std::string& key : {name, name + "_0"}) {
+        if (key.empty()) {
+            continue;
+        }
+        auto failure = tables.failures.find(key);
+        auto ata = tables.ata.find(key);
+        if (failure == tables.failures.end() && ata == tables.ata.end()) {
+            continue;
+        }
+        SmartInfo smart;
+        if (failure != tables.failures.end()) {
+            smart.PredictFailure = failure->second.predictFailure;
+            smart.Reason = failureReasonToString(failure->second.reason);
+        }
+        if (ata != tables.ata.end()) {
+            smart.SelfTestStatus = selfTestStatusToString(ata->second.selfTest);
+            smart.SmartCapability = ata->second.capability != 0 ? "Supported" : "Not supported";
+        }
+        return smart;
+    }
+    return std::nullopt;
+}
+
+// One drive joined with everything the tables know of it; `position` is its place in
+// the list of drives.
+DiskInfo diskOf(const win32DiskDrive& d, std::size_t position,
+                const std::vector<msftPhysicalDisk>& physical, const StorageTables& tables) {
+    const std::string interfaceType = interfaceTypeOf(d, tables.physical);
+    std::string mt = mediaTypeFromPhysicalDisks(d, position, physical, tables.physical);
+    if (!knownMediaType(mt)) {
+        if (std::string guessed = mediaTypeFromModel(d.Model, interfaceType); !guessed.empty()) {
+            mt = std::move(guessed);
         }
     }
 
+    DiskInfo disk;
+    disk.Index = d.Index;
+    disk.DiskManagerName = diskManagerName(d.Index);
+    disk.InterfacePort = formatInterfacePort(interfaceType, d.SCSIPort, d.SCSIBus, d.SCSITargetId,
+                                             d.SCSILogicalUnit);
+    disk.Type = mt.empty() ? "Unknown" : mt;
+    disk.DiskType = tables.dynamicDisks.contains(d.Index) ? "Dynamic" : "Basic";
+    auto layout = tables.layouts.find(d.Index);
+    disk.Status = layout != tables.layouts.end() ? layout->second.status : "Online";
+    disk.PartitionStyle =
+        layout != tables.layouts.end() ? layout->second.style : std::string(kNoValue);
+    disk.Smart = smartOf(d.PNPDeviceID, tables.smart);
+    disk.SerialNumber = orNoValue(d.SerialNumber);
+    disk.Manufacturer = orNoValue(d.Manufacturer);
+    disk.Model = std::string(trimSpace(d.Model));
+    disk.CapacityBytes = d.Size;
+    disk.InterfaceType = interfaceType;
+    if (auto it = tables.volumes.find(d.Index); it != tables.volumes.end()) {
+        disk.Volumes = it->second;
+    }
+    return disk;
+}
+
+StorageInfo joinStorageRows(const StorageRows& rows) {
+    const StorageTables tables = lookupTables(rows);
     StorageInfo info;
     for (std::size_t i = 0; i < rows.drives.size(); ++i) {
-        const win32DiskDrive& d = rows.drives[i];
-        std::string mt;
-        if (auto it = mediaBySerial.find(normalizeSerial(d.SerialNumber));
-            it != mediaBySerial.end()) {
-            mt = it->second;
-        }
-        if (!knownMediaType(mt)) {
-            if (auto it = mediaBySize.find(d.Size);
-                it != mediaBySize.end() && knownMediaType(it->second)) {
-                mt = it->second;
-            }
-        }
-        if (!knownMediaType(mt) && rows.physical.size() > i && rows.physical[i].Size == d.Size) {
-            const msftPhysicalDisk& p = rows.physical[i];
-            std::string byPosition = resolveMediaType(p.MediaType, p.SpindleSpeed, p.BusType);
-            if (byPosition != "Unknown") {
-                mt = byPosition;
-            }
-        }
-        std::string interfaceType(trimSpace(d.InterfaceType));
-        if (interfaceType.empty()) {
-            interfaceType = "Unknown";
-        }
-        if (auto it = busBySize.find(d.Size); it != busBySize.end() && it->second == kBusTypeNVMe) {
-            interfaceType = "NVMe";
-        }
-        if (!knownMediaType(mt)) {
-            std::string model = asciiUpper(d.Model);
-            if (model.find("NVME") != std::string::npos || model.find("SSD") != std::string::npos) {
-                mt = "SSD";
-            } else if (model.find("HDD") != std::string::npos) {
-                mt = "HDD";
-            } else if (equalFold(interfaceType, "NVMe")) {
-                mt = "SSD";
-            }
-        }
-
-        DiskInfo disk;
-        disk.Index = d.Index;
-        disk.DiskManagerName = diskManagerName(d.Index);
-        disk.InterfacePort = formatInterfacePort(interfaceType, d.SCSIPort, d.SCSIBus,
-                                                 d.SCSITargetId, d.SCSILogicalUnit);
-        disk.Type = mt.empty() ? "Unknown" : mt;
-        disk.DiskType = dynamicDisks.contains(d.Index) ? "Dynamic" : "Basic";
-        auto layout = layouts.find(d.Index);
-        disk.Status = layout != layouts.end() ? layout->second.status : "Online";
-        disk.PartitionStyle =
-            layout != layouts.end() ? layout->second.style : std::string(kNoValue);
-
-        std::string key1 = normalizeInstanceName(d.PNPDeviceID);
-        for (const std::string& key : {key1, key1 + "_0"}) {
-            if (key.empty()) {
-                continue;
-            }
-            auto failure = failureTable.find(key);
-            auto ata = ataTable.find(key);
-            if (failure == failureTable.end() && ata == ataTable.end()) {
-                continue;
-            }
-            SmartInfo smart;
-            if (failure != failureTable.end()) {
-                smart.PredictFailure = failure->second.predictFailure;
-                smart.Reason = failureReasonToString(failure->second.reason);
-            }
-            if (ata != ataTable.end()) {
-                smart.SelfTestStatus = selfTestStatusToString(ata->second.selfTest);
-                smart.SmartCapability = ata->second.capability != 0 ? "Supported" : "Not supported";
-            }
-            disk.Smart = std::move(smart);
-            break;
-        }
-
-        disk.SerialNumber = orNoValue(d.SerialNumber);
-        disk.Manufacturer = orNoValue(d.Manufacturer);
-        disk.Model = std::string(trimSpace(d.Model));
-        disk.CapacityBytes = d.Size;
-        disk.InterfaceType = interfaceType;
-        if (auto it = volumesByDisk.find(d.Index); it != volumesByDisk.end()) {
-            disk.Volumes = it->second;
-        }
-        info.Disks.push_back(std::move(disk));
+        info.Disks.push_back(diskOf(rows.drives[i], i, rows.physical, tables));
     }
     return info;
 }
