@@ -26,6 +26,17 @@ std::string jsonFloat(double f) {
     return out;
 }
 
+// Appends a float; false with `err` set for NaN and the infinities, which JSON has no
+// number for. `err` is the text the fallback line carries after marshal_error=.
+bool appendFloat(std::string& out, double f, std::string& err) {
+    if (std::isnan(f) || std::isinf(f)) {
+        err = "json: unsupported value: " + floatText(f);
+        return false;
+    }
+    out += jsonFloat(f);
+    return true;
+}
+
 template <class T>
 std::string integerText(T n) {
     char buf[32];
@@ -81,15 +92,8 @@ bool appendStructured(std::string& out, const nlohmann::json& j, std::string& er
         case nlohmann::json::value_t::number_unsigned:
             out += integerText(j.get<std::uint64_t>());
             return true;
-        case nlohmann::json::value_t::number_float: {
-            const double f = j.get<double>();
-            if (std::isnan(f) || std::isinf(f)) {
-                err = "json: unsupported value: " + floatText(f);
-                return false;
-            }
-            out += jsonFloat(f);
-            return true;
-        }
+        case nlohmann::json::value_t::number_float:
+            return appendFloat(out, j.get<double>(), err);
         default:
             out += "null";
             return true;
@@ -117,14 +121,7 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
             out += integerText(n);
             return true;
         }
-        bool operator()(double f) const {
-            if (std::isnan(f) || std::isinf(f)) {
-                err = "json: unsupported value: " + floatText(f);
-                return false;
-            }
-            out += jsonFloat(f);
-            return true;
-        }
+        bool operator()(double f) const { return appendFloat(out, f, err); }
         bool operator()(const std::vector<std::string>& list) const {
             out += '[';
             for (std::size_t i = 0; i < list.size(); ++i) {
@@ -164,10 +161,6 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
                 return true;
             }
             return appendStructured(out, *s.doc, err);
-        }
-        bool operator()(Unrepresentable) const {
-            err = "json: unsupported type: func()";
-            return false;
         }
     };
     return std::visit(Visitor{out, err}, v.data());

@@ -175,7 +175,6 @@ std::string plainText(const Value& v) {
         std::string operator()(const Structured& s) const {
             return s.doc == nullptr ? "null" : structuredText(*s.doc);
         }
-        std::string operator()(Unrepresentable) const { return "<unrepresentable>"; }
     };
     return std::visit(Visitor{}, v.data());
 }

@@ -19,12 +19,6 @@ using FlatRecord = std::map<std::string, std::variant<std::string, bool, std::in
 // A list of such records ("dns_servers": one record per server).
 using RecordList = std::vector<FlatRecord>;
 
-// A value that JSON cannot encode (the kind of thing a function value is). Records
-// holding one are written as the marshal_error line in JSON format.
-struct Unrepresentable {
-    bool operator==(const Unrepresentable&) const = default;
-};
-
 // A nested value: objects and lists of texts, numbers, truth values and further objects
 // and lists (an inventory's list of disks, each with its list of volumes). Never changed
 // once made, so copies share it.
@@ -36,7 +30,7 @@ struct Structured {
 class Value {
   public:
     using Storage = std::variant<std::string, bool, std::int64_t, std::uint64_t, double,
-                                 std::vector<std::string>, RecordList, Structured, Unrepresentable>;
+                                 std::vector<std::string>, RecordList, Structured>;
 
     Value() : v_(std::string()) {}
     Value(const char* s) : v_(std::string(s == nullptr ? "" : s)) {}  // NOLINT
@@ -52,7 +46,6 @@ class Value {
     Value(std::vector<std::string> list) : v_(std::move(list)) {}  // NOLINT
     Value(RecordList list) : v_(std::move(list)) {}                // NOLINT
     Value(Structured s) : v_(std::move(s)) {}                      // NOLINT
-    Value(Unrepresentable u) : v_(u) {}                            // NOLINT
 
     // A value from JSON: texts, truth values and numbers as themselves, objects and
     // lists as a Structured value.

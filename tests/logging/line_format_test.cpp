@@ -233,7 +233,8 @@ TEST(JsonLineTest, UnencodableValueGivesMarshalErrorLine) {
     } cases[] = {
         {Value(std::nan("")), "json: unsupported value: NaN"},
         {Value(std::numeric_limits<double>::infinity()), "json: unsupported value: +Inf"},
-        {Value(Unrepresentable{}), "json: unsupported type: func()"},
+        {Value::fromJson({{"ms", {1.5, -std::numeric_limits<double>::infinity()}}}),
+         "json: unsupported value: -Inf"},
     };
     for (const auto& c : cases) {
         Record r = baseRecord();

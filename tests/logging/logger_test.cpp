@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -171,7 +172,7 @@ TEST(LoggerTest, JsonFormatInAnyCaseAndMarshalErrorLine) {
     cfg.Format = "JSON";
     Fixture f{cfg};
     f.logger->Info("dns_check", {{"host", "a<b"}}, "r");
-    f.logger->Info("dns_check", {{"bad", Unrepresentable{}}}, "r");
+    f.logger->Info("dns_check", {{"bad", std::nan("")}}, "r");
     ASSERT_EQ(f.lines().size(), 2u);
     EXPECT_EQ(f.lines()[0],
               "{\"event\":\"dns_check\",\"host\":\"a\\u003cb\",\"level\":\"info\","
@@ -179,7 +180,7 @@ TEST(LoggerTest, JsonFormatInAnyCaseAndMarshalErrorLine) {
               "\"timestamp\":\"2026-02-24T10:44:48.5Z\"}\n");
     EXPECT_EQ(f.lines()[1],
               "2026-02-24T10:44:48.5Z level=info service=kelvora request_id=r event=dns_check "
-              "marshal_error=\"json: unsupported type: func()\"\n");
+              "marshal_error=\"json: unsupported value: NaN\"\n");
 }
 
 TEST(LoggerTest, SyncClosesOnceAndDropsLaterRecords) {
