@@ -23,6 +23,7 @@
 #include "ui/status_banner.h"
 #include "ui/status_indicator.h"
 #include "ui/ui_post.h"
+#include "ui/widget_kit.h"
 
 namespace kv::ui {
 
@@ -31,10 +32,6 @@ using kv::catalog::tr;
 namespace dg = kv::diagnostics_panel;
 
 namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // What the background tasks share. They hold it, so it stays while any of them runs,
 // also after the panel is gone; the post gate then drops their results.
@@ -83,14 +80,15 @@ class DiagnosticsPanel : public QObject {
         FormGrid form;
         const std::string user = identity.LoggedInUser;
         const std::string domain = identity.DomainName;
-        form.addRow(qs(lines.user.caption), qs(lines.user.value), false,
+        form.addRow(toQString(lines.user.caption), toQString(lines.user.value), false,
                     newCopyButton([user] { return user; }, w));
-        form.addRow(qs(lines.domainJoined.caption), qs(lines.domainJoined.value), false);
-        form.addRow(qs(lines.domain.caption), qs(lines.domain.value), false,
+        form.addRow(toQString(lines.domainJoined.caption), toQString(lines.domainJoined.value),
+                    false);
+        form.addRow(toQString(lines.domain.caption), toQString(lines.domain.value), false,
                     newCopyButton([domain] { return domain; }, w));
         if (lines.directory) {
-            directoryValue_ =
-                form.addRow(qs(lines.directory->caption), qs(lines.directory->value), false);
+            directoryValue_ = form.addRow(toQString(lines.directory->caption),
+                                          toQString(lines.directory->value), false);
             directoryValue_->setObjectName("directoryValue");
         }
         ctx_->logger->Info("identity_info", dg::identityInfoFields(identity));
@@ -119,9 +117,9 @@ class DiagnosticsPanel : public QObject {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             PingRowWidgets& row = pingRows_[i];
             row.indicator = new StatusIndicator;
-            row.name = new ElidingLabel(qs(rows[i].name));
+            row.name = new ElidingLabel(toQString(rows[i].name));
             row.name->setObjectName("pingName");
-            row.value = plainTextLabel(new QLabel(qs(rows[i].value)));
+            row.value = plainTextLabel(new QLabel(toQString(rows[i].value)));
             row.value->setObjectName("pingValue");
             row.value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -174,7 +172,7 @@ class DiagnosticsPanel : public QObject {
         QTimer::singleShot(0, this, std::move(routine));
     }
 
-    QString tr_(std::string_view key) const { return qs(kv::catalog::tr(lang_, key)); }
+    QString tr_(std::string_view key) const { return toQString(kv::catalog::tr(lang_, key)); }
 
     // ---- Routines that only start a background task ----
 
@@ -217,16 +215,16 @@ class DiagnosticsPanel : public QObject {
     // ---- Display functions, run on the UI thread ----
 
     void showNetwork(const dg::NetworkSnapshot& snapshot) {
-        outboundValue_->setFullText(qs(dg::outboundText(snapshot.outbound, lang_)));
-        connectionValue_->setFullText(qs(dg::connectionText(snapshot.connection)));
+        outboundValue_->setFullText(toQString(dg::outboundText(snapshot.outbound, lang_)));
+        connectionValue_->setFullText(toQString(dg::connectionText(snapshot.connection)));
     }
 
     void showPingCycle(const dg::PingCycle& cycle) {
         const auto rows = dg::pingRows(cycle, lang_);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             pingRows_[i].indicator->setLevel(rows[i].level);
-            pingRows_[i].name->setFullText(qs(rows[i].name));
-            pingRows_[i].value->setText(qs(rows[i].value));
+            pingRows_[i].name->setFullText(toQString(rows[i].name));
+            pingRows_[i].value->setText(toQString(rows[i].value));
         }
         status_.pingShown(cycle.level);
         recomputeOverallStatus();
@@ -234,18 +232,15 @@ class DiagnosticsPanel : public QObject {
 
     void showDirectory(const dg::DirectoryProbeResult& result) {
         if (directoryValue_ != nullptr) {
-            directoryValue_->setFullText(qs(dg::directoryLine(result, lang_).value));
+            directoryValue_->setFullText(toQString(dg::directoryLine(result, lang_).value));
         }
     }
 
     void showDns(const dg::DnsCheck& check) {
-        dnsServers_->setFullText(qs(dg::dnsServersText(check.servers, lang_)));
-        while (QLayoutItem* item = hostList_->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        dnsServers_->setFullText(toQString(dg::dnsServersText(check.servers, lang_)));
+        clearLayout(hostList_);
         for (const std::string& line : dg::dnsHostLines(check.hosts, lang_)) {
-            auto* label = new ElidingLabel(qs(line));
+            auto* label = new ElidingLabel(toQString(line));
             label->setObjectName("dnsHost");
             hostList_->addWidget(label);
         }
@@ -296,7 +291,7 @@ QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string
 
     auto* content = new QWidget;
     content->setObjectName("diagnosticsContent");
-    QWidget* card = newCard(qs(tr(lang, "diag_title")), content);
+    QWidget* card = newCard(toQString(tr(lang, "diag_title")), content);
     auto* panel = new DiagnosticsPanel(cfg, lang, logger, services, card);
     panel->setObjectName("diagnosticsPanel");
 
@@ -312,7 +307,7 @@ QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string
     layout->setSpacing(6);
     const auto section = [&](std::string_view titleKey, QWidget* body) {
         layout->addWidget(newSeparator());
-        layout->addWidget(newSectionTitle(qs(tr(lang, titleKey))));
+        layout->addWidget(newSectionTitle(toQString(tr(lang, titleKey))));
         layout->addWidget(body);
     };
     layout->addWidget(banner);

@@ -1,5 +1,6 @@
 #include "ui/form_grid.h"
 #include "ui/plain_text.h"
+#include "ui/widget_kit.h"
 
 #include <QFontDatabase>
 #include <algorithm>
@@ -27,19 +28,11 @@ ElidingLabel* newValueLabel(const QString& text, bool mono) {
 }
 
 QLabel* newSectionTitle(const QString& text) {
-    QLabel* title = plainTextLabel(new QLabel(text));
-    title->setObjectName("sectionTitle");
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
-    return title;
+    return newBoldLabel(text, "sectionTitle");
 }
 
 QFrame* newSeparator() {
-    auto* line = new QFrame;
-    line->setObjectName("separator");
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+    QFrame* line = newLine("separator", QFrame::Plain);
     line->setFixedHeight(1);
     return line;
 }

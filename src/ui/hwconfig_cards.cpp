@@ -10,30 +10,11 @@
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
 #include "ui/plain_text.h"
+#include "ui/widget_kit.h"
 
 namespace kv::ui {
 
-namespace {
-
-QLabel* boldLabel(const QString& text, const char* objectName) {
-    QLabel* label = plainTextLabel(new QLabel(text));
-    label->setObjectName(objectName);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    return label;
-}
-
-QFrame* separator() {
-    auto* line = new QFrame;
-    line->setObjectName("separator");
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void addRow(QVBoxLayout* c, const std::string& key, const std::string& value, bool mono,
             QWidget* w) {
@@ -48,7 +29,7 @@ void addRow(QVBoxLayout* c, const std::string& key, const std::string& value, bo
     if (mono) {
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
-    layout->addWidget(boldLabel(QString::fromStdString(key), "rowLabel"));
+    layout->addWidget(newBoldLabel(toQString(key), "rowLabel"));
     layout->addWidget(text, 1);
     layout->addWidget(newCopyButton([value] { return value; }, w));
     c->addWidget(row);
@@ -71,10 +52,10 @@ QWidget* newContentCard(const kv::hwconfig::CardContent& content, QWidget* w) {
                 addRow(box, e.label, e.value, e.mono, w);
                 break;
             case Kind::Separator:
-                box->addWidget(separator());
+                box->addWidget(newLine("separator", QFrame::Sunken));
                 break;
             case Kind::SectionLabel:
-                box->addWidget(boldLabel(QString::fromStdString(e.label), "sectionLabel"));
+                box->addWidget(newBoldLabel(toQString(e.label), "sectionLabel"));
                 break;
         }
     }

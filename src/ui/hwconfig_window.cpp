@@ -17,6 +17,7 @@
 #include "ui/plain_text.h"
 #include "ui/theme_icons.h"
 #include "ui/ui_post.h"
+#include "ui/widget_kit.h"
 
 namespace kv::ui {
 
@@ -25,35 +26,11 @@ namespace {
 constexpr int kPagePadding = 12;
 
 QLabel* plainLabel(const std::string& text, const char* objectName) {
-    QLabel* label = plainTextLabel(new QLabel(QString::fromStdString(text)));
+    QLabel* label = plainTextLabel(new QLabel(toQString(text)));
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setWordWrap(false);
     return label;
-}
-
-QLabel* sectionTitle(const std::string& text) {
-    QLabel* label = plainLabel(text, "sectionTitle");
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
-
-QFrame* sectionSeparator() {
-    auto* line = new QFrame;
-    line->setObjectName("sectionSeparator");
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 class HardwareConfigWindow final : public QWidget {
@@ -149,10 +126,10 @@ class HardwareConfigWindow final : public QWidget {
         bool first = true;
         for (const kv::hwconfig::PageSection& section : sections) {
             if (!first) {
-                content_->addWidget(sectionSeparator());
+                content_->addWidget(newLine("sectionSeparator", QFrame::Sunken));
             }
             first = false;
-            content_->addWidget(sectionTitle(section.title));
+            content_->addWidget(newBoldLabel(toQString(section.title), "sectionTitle", 1.2));
             if (!section.message.empty()) {
                 content_->addWidget(plainLabel(section.message, "sectionMessage"));
             }

@@ -15,6 +15,7 @@
 #include "ui/plain_text.h"
 #include "ui/ticket_notice_box.h"
 #include "ui/ui_post.h"
+#include "ui/widget_kit.h"
 
 namespace kv::ui {
 
@@ -22,12 +23,8 @@ using kv::catalog::tr;
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QLabel* newLine(const std::string& text, const char* name) {
-    auto* label = new QLabel(qs(text));
+    auto* label = new QLabel(toQString(text));
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -38,15 +35,15 @@ QLabel* newLine(const std::string& text, const char* name) {
 // A link: its text in the link colour, opened with the system's handler on a tap. What
 // is opened is the parsed address (an http or https one).
 QPushButton* newHyperlink(const kv::support_card::CardLink& link) {
-    auto* button = new QPushButton(qs(link.text));
+    auto* button = new QPushButton(toQString(link.text));
     button->setObjectName("supportLink");
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(plainToolTip(qs(link.address)));
+    button->setToolTip(plainToolTip(toQString(link.address)));
     QFont font = button->font();
     font.setUnderline(true);
     button->setFont(font);
-    const QUrl url(qs(link.address), QUrl::StrictMode);
+    const QUrl url(toQString(link.address), QUrl::StrictMode);
     QObject::connect(button, &QPushButton::clicked, button,
                      [url] { QDesktopServices::openUrl(url); });
     return button;
@@ -55,7 +52,7 @@ QPushButton* newHyperlink(const kv::support_card::CardLink& link) {
 // A link that does not open: its caption and its address as plain text, nothing to tap.
 QLabel* newRefusedLink(const kv::support_card::CardLink& link) {
     QLabel* label = newLine(link.text + ": " + link.address, "supportLinkText");
-    label->setToolTip(plainToolTip(qs(link.refusal)));
+    label->setToolTip(plainToolTip(toQString(link.refusal)));
     return label;
 }
 
@@ -68,8 +65,8 @@ class TicketButton : public QPushButton {
     TicketButton(const std::string& caption, std::string ticketURL, std::string lang,
                  kv::logging::Logger& logger, kv::support_card::SupportServices services,
                  TicketNoticeBox* notice)
-        : QPushButton(qs(caption)),
-          caption_(qs(caption)),
+        : QPushButton(toQString(caption)),
+          caption_(toQString(caption)),
           notice_(notice),
           tasks_(1),
           job_(std::make_shared<Job>(Job{std::move(ticketURL), std::move(lang), &logger,
@@ -170,7 +167,7 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
     }
     column->addWidget(phones);
     column->addWidget(links);
-    return newCard(qs(tr(lang, "support_title")), body);
+    return newCard(toQString(tr(lang, "support_title")), body);
 }
 
 }  // namespace kv::ui

@@ -11,17 +11,14 @@
 #include <filesystem>
 
 #include "ui/copy_button.h"
+#include "ui/widget_kit.h"
 
 namespace kv::ui {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QLabel* newNoticeLine(const std::string& text, const char* name) {
-    auto* label = new QLabel(qs(text));
+    auto* label = new QLabel(toQString(text));
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -44,10 +41,7 @@ TicketNoticeBox::TicketNoticeBox(std::string lang, QWidget* w)
 void TicketNoticeBox::showOutcome(const kv::support_card::TicketOutcome& outcome) {
     const std::optional<kv::support_card::TicketNotice> notice =
         kv::support_card::ticketNotice(outcome, lang_);
-    while (QLayoutItem* item = lines_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(lines_);
     saved_ = nullptr;
     if (!notice) {
         hide();
@@ -55,15 +49,15 @@ void TicketNoticeBox::showOutcome(const kv::support_card::TicketOutcome& outcome
     }
     report_ = outcome.report;
     fileName_ = notice->fileName;
-    saveTitle_ = qs(notice->saveTitle);
-    QApplication::clipboard()->setText(qs(report_));
+    saveTitle_ = toQString(notice->saveTitle);
+    QApplication::clipboard()->setText(toQString(report_));
 
     lines_->addWidget(newNoticeLine(notice->problem, "ticketProblem"));
     lines_->addWidget(newNoticeLine(notice->clipboard, "ticketClipboard"));
     QWidget* address = infoRow(notice->addressCaption, notice->address, true, window_);
     address->setObjectName("ticketAddress");
     lines_->addWidget(address);
-    auto* saveButton = new QPushButton(qs(notice->saveCaption));
+    auto* saveButton = new QPushButton(toQString(notice->saveCaption));
     saveButton->setObjectName("ticketSaveButton");
     saveButton->setAutoDefault(false);
     connect(saveButton, &QPushButton::clicked, this, [this] { askWhereToSave(); });
@@ -79,7 +73,7 @@ void TicketNoticeBox::askWhereToSave() {
     if (folder.isEmpty()) {
         folder = QDir::homePath();
     }
-    auto* dialog = new QFileDialog(this, saveTitle_, QDir(folder).filePath(qs(fileName_)));
+    auto* dialog = new QFileDialog(this, saveTitle_, QDir(folder).filePath(toQString(fileName_)));
     dialog->setObjectName("ticketSaveDialog");
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter("*.txt");
@@ -92,7 +86,7 @@ void TicketNoticeBox::save(const QString& path) {
     const std::filesystem::path file(path.toStdU16String());
     const Status saved = kv::support_card::saveReport(file, report_);
     if (saved_ != nullptr) {
-        saved_->setText(qs(kv::support_card::saveResultText(file, saved, lang_)));
+        saved_->setText(toQString(kv::support_card::saveResultText(file, saved, lang_)));
         saved_->show();
     }
 }

@@ -34,6 +34,7 @@ kelvora_library(kv_ui
         diagnostics_panel.cpp
         font_warm_up.cpp
         form_grid.cpp
+        widget_kit.cpp
         status_banner.cpp
         status_indicator.cpp
         style_sheet.cpp

@@ -1,0 +1,39 @@
+#include "ui/widget_kit.h"
+
+#include "ui/plain_text.h"
+
+namespace kv::ui {
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* newBoldLabel(const QString& text, const char* objectName, double sizeFactor) {
+    QLabel* label = plainTextLabel(new QLabel(text));
+    label->setObjectName(objectName);
+    QFont font = label->font();
+    font.setBold(true);
+    if (sizeFactor != 1.0) {
+        font.setPointSizeF(font.pointSizeF() * sizeFactor);
+    }
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return label;
+}
+
+QFrame* newLine(const char* objectName, QFrame::Shadow shadow) {
+    auto* line = new QFrame;
+    line->setObjectName(objectName);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(shadow);
+    return line;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+}  // namespace kv::ui
