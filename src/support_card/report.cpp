@@ -6,6 +6,7 @@
 #include "catalog/os_caption.h"
 #include "common/text.h"
 #include "common/visible_text.h"
+#include "device_card/device_facts.h"
 #include "diagnostics_panel/network_section.h"
 #include "diagnostics_panel/ping_monitor.h"
 #include "netdiag/ping.h"
@@ -40,11 +41,7 @@ void deviceSection(std::string& out, const SupportServices& services, std::strin
         return;
     }
     out += "=== Device Information ===\r\n";
-    out += fillFormat("Hostname: %s\r\n", {shown(info.Hostname)});
-    out += fillFormat("%s: %s\r\n", {osCaption, shown(info.WindowsVersion)});
-    out += fillFormat("Manufacturer: %s\r\n", {shown(info.Manufacturer)});
-    out += fillFormat("Model: %s\r\n", {shown(info.Model)});
-    out += fillFormat("Serial number: %s\r\n", {shown(info.SerialNumber)});
+    out += kv::device_card::deviceReportLines(info, osCaption, shown);
     out += kEnd;
 }
 

@@ -4,10 +4,10 @@
 
 #include "catalog/i18n.h"
 #include "catalog/os_caption.h"
+#include "device_card/device_facts.h"
 #include "sysinfo/device.h"
 #include "ui/card.h"
 #include "ui/copy_button.h"
-#include "ui/device_rows.h"
 
 namespace kv::ui {
 
@@ -19,13 +19,14 @@ QWidget* NewDeviceInfoPanel(const std::string& lang, kv::logging::Logger& logger
     if (!status) {
         logger.Error("device_info_error", &status.error());
     }
-    logger.Info("device_info", deviceLogFields(info));
+    logger.Info("device_info", kv::device_card::deviceLogFields(info));
 
     auto* rows = new QWidget;
     auto* layout = new QVBoxLayout(rows);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    for (const DeviceRow& row : deviceRows(info, lang, std::string(osCaptionKey()))) {
+    for (const kv::device_card::DeviceRow& row :
+         kv::device_card::deviceRows(info, lang, std::string(osCaptionKey()))) {
         layout->addWidget(infoRow(row.caption, row.value, row.mono, w));
     }
     return newCard(QString::fromStdString(tr(lang, "device_title")), rows);

@@ -27,7 +27,6 @@ kelvora_library(kv_ui
         eliding_label.cpp
         plain_text.cpp
         theme_icons.cpp
-        device_rows.cpp
         deviceinfo_panel.cpp
         support_panel.cpp
         ticket_notice_box.cpp
@@ -46,6 +45,6 @@ kelvora_library(kv_ui
         window_language.cpp
         "${_icon_cpp}"
         "${_qss_cpp}"
-    LIBS Qt6::Widgets kv_catalog kv_config kv_diagnostics_panel kv_support_card kv_hwconfig kv_logging
+    LIBS Qt6::Widgets kv_catalog kv_config kv_device_card kv_diagnostics_panel kv_support_card kv_hwconfig kv_logging
          kv_sysinfo)
 

@@ -6,42 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/device_rows.h"
+#include "sysinfo/device.h"
 #include "ui/deviceinfo_panel.h"
 #include "ui_test_support.h"
 
 namespace kv::ui {
 namespace {
-
-TEST(DeviceRowsTest, CaptionsValuesAndMonospaceInBothLanguages) {
-    kv::sysinfo::DeviceInfo info{"", "Debian GNU/Linux 12 (bookworm), 64 bit, 6.1.0", "N/A",
-                                 "Model X", "N/A"};
-    struct Case {
-        std::string lang, osKey;
-        std::array<std::string, 5> captions;
-    } cases[] = {
-        {"en", "device_windows_key", {"Hostname:", "Windows:", "Manufacturer:", "Model:", "S/N:"}},
-        {"cs", "device_windows_key", {"Počítač:", "Windows:", "Výrobce:", "Model:", "S/N:"}},
-        {"en",
-         "device_os_key",
-         {"Hostname:", "Operating system:", "Manufacturer:", "Model:", "S/N:"}},
-        {"cs", "device_os_key", {"Počítač:", "Operační systém:", "Výrobce:", "Model:", "S/N:"}},
-    };
-    for (const auto& c : cases) {
-        auto rows = deviceRows(info, c.lang, c.osKey);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].caption, c.captions[i]) << c.lang << " row " << i;
-        }
-        EXPECT_EQ(rows[0].value, "");
-        EXPECT_EQ(rows[1].value, info.WindowsVersion);
-        EXPECT_EQ(rows[4].value, "N/A");
-        EXPECT_TRUE(rows[0].mono);
-        EXPECT_FALSE(rows[1].mono);
-        EXPECT_FALSE(rows[2].mono);
-        EXPECT_FALSE(rows[3].mono);
-        EXPECT_TRUE(rows[4].mono);
-    }
-}
 
 TEST(DevicePanelTest, ShowsThisMachineAndEachButtonCopiesItsRow) {
     testing::FileLogger log;
