@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "common/detached_tasks.h"
-#include "diagnostics_panel/background_tasks.h"
+#include "services/background_tasks.h"
 #include "fake_network.h"
-#include "hwconfig/inventories.h"
+#include "services/inventories.h"
 #include "hwconfig/inventory_load.h"
 #include "logging/logger.h"
 #include "ui/main_window.h"
@@ -43,10 +43,10 @@ class DropSink final : public kv::logging::Sink {
 };
 
 // This machine's inventories, each call `extra` slower.
-class SlowedInventories final : public kv::hwconfig::Inventories {
+class SlowedInventories final : public kv::services::Inventories {
   public:
     explicit SlowedInventories(std::chrono::milliseconds extra)
-        : real_(kv::hwconfig::systemInventories()), extra_(extra) {}
+        : real_(kv::services::systemInventories()), extra_(extra) {}
     kv::Result<kv::sysinfo::CPUInfo> cpu() override { return pause(), real_->cpu(); }
     kv::Result<kv::sysinfo::MemoryInfo> memory() override { return pause(), real_->memory(); }
     kv::Result<kv::sysinfo::StorageInfo> storage() override { return pause(), real_->storage(); }
@@ -56,7 +56,7 @@ class SlowedInventories final : public kv::hwconfig::Inventories {
 
   private:
     void pause() const { std::this_thread::sleep_for(extra_); }
-    std::shared_ptr<kv::hwconfig::Inventories> real_;
+    std::shared_ptr<kv::services::Inventories> real_;
     std::chrono::milliseconds extra_;
 };
 
@@ -106,13 +106,14 @@ int main(int argc, char** argv) {
 
     // The diagnostics card beside the button measures a stand-in network where everything
     // fails at once: nothing leaves the machine, and the card adds no waiting of its own.
-    auto network = kv::diagnostics_panel::testing::FakeNetwork::failing();
-    kv::ui::PanelServices services;
-    services.network = network;
-    services.startup = kv::diagnostics_panel::StartupFacts::known(kv::sysinfo::IdentityInfo{},
-                                                                  network->DefaultGatewayIP());
-    auto mainWindow =
-        kv::ui::buildMainWindow(kv::config::AppConfig{}, logger, services, inventories);
+    auto network = kv::services::testing::FakeNetwork::failing();
+    kv::ui::WindowServices services;
+    services.panel.network = network;
+    services.panel.startup = kv::services::StartupFacts::known(kv::sysinfo::IdentityInfo{},
+                                                               network->DefaultGatewayIP());
+    services.support = kv::services::systemSupportServices(network);
+    services.inventories = inventories;
+    auto mainWindow = kv::ui::buildMainWindow(kv::config::AppConfig{}, logger, services);
     mainWindow->show();
     while (!mainWindow->windowHandle() || !mainWindow->windowHandle()->isExposed()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);

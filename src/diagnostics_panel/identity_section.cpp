@@ -81,7 +81,7 @@ std::string statusWord(std::chrono::milliseconds rtt, std::string_view lang) {
     return tr(lang, rtt.count() < 150 ? "status_fair" : "status_poor");
 }
 
-std::optional<DirectoryProbeResult> probeDirectory(NetworkOperations& ops,
+std::optional<DirectoryProbeResult> probeDirectory(kv::services::NetworkOperations& ops,
                                                    const kv::sysinfo::IdentityInfo& identity) {
     switch (directoryProbeFor(identity)) {
         case DirectoryProbe::Cloud: {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "diagnostics_panel/network_operations.h"
+#include "services/network_operations.h"
 #include "logging/logger.h"
 
 namespace kv::diagnostics_panel {
@@ -58,7 +58,7 @@ using DirectoryProbeResult = std::variant<CloudProbeResult, ControllerProbeResul
 
 // Runs the probe `directoryProbeFor` chooses: pings the first cloud sign-in endpoint, or
 // finds the domain controller and its full name and pings it. None for DirectoryProbe::None.
-std::optional<DirectoryProbeResult> probeDirectory(NetworkOperations& ops,
+std::optional<DirectoryProbeResult> probeDirectory(kv::services::NetworkOperations& ops,
                                                    const kv::sysinfo::IdentityInfo& identity);
 
 // The directory line of a finished probe: "Microsoft login: Good (12 ms) — <host>" or

@@ -21,7 +21,7 @@ std::string addressWithPrefix(const OutboundInterfaceInfo& info) {
 
 }  // namespace
 
-NetworkSnapshot readNetwork(NetworkOperations& ops) {
+NetworkSnapshot readNetwork(kv::services::NetworkOperations& ops) {
     Result<OutboundInterfaceInfo> outbound = ops.GetOutboundInterfaceInfo();
     ConnectionInfo connection = ops.DetectConnectionType();
     return {std::move(outbound), std::move(connection)};
@@ -34,25 +34,6 @@ std::string outboundText(const Result<OutboundInterfaceInfo>& outbound, std::str
     std::string text = addressWithPrefix(*outbound);
     if (!outbound->HardwareAddr.empty()) {
         text = fillFormat("%s  (%s)", {text, outbound->HardwareAddr});
-    }
-    return text;
-}
-
-std::string connectionText(const ConnectionInfo& connection, std::string_view separator) {
-    const bool wifi = connection.Type == ConnectionType::WiFi;
-    const std::string& shownName =
-        wifi && !connection.SSID.empty() ? connection.SSID : connection.Interface;
-    std::string text =
-        fillFormat("%s (%s)", {kv::netdiag::connectionTypeText(connection.Type), shownName});
-    if (connection.Type == ConnectionType::Ethernet &&
-        (!connection.LinkSpeed.empty() || !connection.Duplex.empty())) {
-        std::string details = connection.LinkSpeed;
-        if (!connection.Duplex.empty()) {
-            details += details.empty() ? connection.Duplex : ", " + connection.Duplex;
-        }
-        text += fillFormat("%s%s", {separator, details});
-    } else if (wifi && !connection.LinkSpeed.empty()) {
-        text += fillFormat("%s%s Mbps", {separator, connection.LinkSpeed});
     }
     return text;
 }

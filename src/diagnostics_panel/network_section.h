@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "diagnostics_panel/network_operations.h"
+#include "services/network_operations.h"
 #include "logging/logger.h"
 
 namespace kv::diagnostics_panel {
@@ -16,17 +16,12 @@ struct NetworkSnapshot {
 };
 
 // Reads the outbound interface and the connection kind. Blocks.
-NetworkSnapshot readNetwork(NetworkOperations& ops);
+NetworkSnapshot readNetwork(kv::services::NetworkOperations& ops);
 
 // "10.0.0.5/24  (aa:bb:cc:dd:ee:ff)", "10.0.0.5" without a matching interface network,
 // or the catalog's "error (%v)" with the error's message.
 std::string outboundText(const Result<kv::netdiag::OutboundInterfaceInfo>& outbound,
                          std::string_view lang);
-
-// "Ethernet (eth0) — 1 Gbps, FDX", "WiFi (Office) — 866.7 Mbps", "Unknown ()". The link
-// details follow `separator` (the support report writes " - ").
-std::string connectionText(const kv::netdiag::ConnectionInfo& connection,
-                           std::string_view separator = " \u2014 ");
 
 // The fields of the "network_info" record; "outbound_error" only when the outbound
 // look-up failed.

@@ -12,21 +12,12 @@ using kv::netdiag::PingTarget;
 namespace {
 
 constexpr std::string_view kPending = "\u2026";
-constexpr std::array<std::string_view, 3> kInternetNames = {"Microsoft", "Google", "Cloudflare"};
 
 std::string gatewayRowName(const std::optional<PingTarget>& gateway) {
     return gateway ? kv::catalog::fillFormat("Gateway (%s)", {gateway->Host}) : "Gateway";
 }
 
 }  // namespace
-
-std::array<PingTarget, 3> internetTargets() {
-    return {{
-        {std::string(kInternetNames[rowMicrosoft]), std::string(kMicrosoftHost)},
-        {std::string(kInternetNames[rowGoogle]), "8.8.8.8"},
-        {std::string(kInternetNames[rowCloudflare]), "1.1.1.1"},
-    }};
-}
 
 PingTarget gatewayTarget(std::string_view address) {
     return {kv::catalog::fillFormat("GW (%s)", {address}), std::string(address)};
@@ -67,10 +58,10 @@ std::string rowText(const PingResult& result, std::string_view lang) {
     return kv::catalog::tr(lang, result.LastError ? "diag_ping_err" : "diag_ping_no_resp");
 }
 
-PingCycle runPingCycle(NetworkOperations& ops) {
+PingCycle runPingCycle(kv::services::NetworkOperations& ops) {
     PingCycle cycle;
     cycle.gateway = gatewayTargetOf(ops.DefaultGatewayIP());
-    const auto targets = internetTargets();
+    const auto targets = kv::services::internetTargets();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         cycle.results[i] = ops.PingOnce(targets[i]);
     }
@@ -86,8 +77,8 @@ PingCycle runPingCycle(NetworkOperations& ops) {
 std::array<PingRowView, 4> initialPingRows(const Result<kv::IPAddress>& gateway,
                                            std::string_view lang) {
     std::array<PingRowView, 4> rows;
-    for (std::size_t i = 0; i < kInternetNames.size(); ++i) {
-        rows[i] = {statusUnknown, std::string(kInternetNames[i]), std::string(kPending)};
+    for (std::size_t i = 0; i < kv::services::kInternetTargetNames.size(); ++i) {
+        rows[i] = {statusUnknown, std::string(kv::services::kInternetTargetNames[i]), std::string(kPending)};
     }
     const std::optional<PingTarget> target = gatewayTargetOf(gateway);
     rows[rowGateway] = {
@@ -98,8 +89,8 @@ std::array<PingRowView, 4> initialPingRows(const Result<kv::IPAddress>& gateway,
 
 std::array<PingRowView, 4> pingRows(const PingCycle& cycle, std::string_view lang) {
     std::array<PingRowView, 4> rows;
-    for (std::size_t i = 0; i < kInternetNames.size(); ++i) {
-        rows[i] = {rowLevel(cycle.results[i]), std::string(kInternetNames[i]),
+    for (std::size_t i = 0; i < kv::services::kInternetTargetNames.size(); ++i) {
+        rows[i] = {rowLevel(cycle.results[i]), std::string(kv::services::kInternetTargetNames[i]),
                    rowText(cycle.results[i], lang)};
     }
     if (cycle.gateway) {

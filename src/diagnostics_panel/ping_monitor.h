@@ -12,20 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "diagnostics_panel/network_operations.h"
+#include "services/network_operations.h"
+#include "services/ping_targets.h"
 #include "diagnostics_panel/status_level.h"
 #include "logging/logger.h"
 
 namespace kv::diagnostics_panel {
 
-// The public web site of Microsoft, pinged by the first row.
-inline constexpr std::string_view kMicrosoftHost = "www.microsoft.com";
-
-// Rows in display and ping order.
+// Rows in display and ping order: the internet targets (services/ping_targets.h) in
+// their order, then the gateway.
 enum PingRow { rowMicrosoft = 0, rowGoogle = 1, rowCloudflare = 2, rowGateway = 3 };
-
-// Microsoft, Google ("8.8.8.8") and Cloudflare ("1.1.1.1"), in row order.
-std::array<kv::netdiag::PingTarget, 3> internetTargets();
 
 // The gateway's target: name "GW (<address>)", host the address text.
 kv::netdiag::PingTarget gatewayTarget(std::string_view address);
@@ -54,7 +50,7 @@ struct PingCycle {
 
 // Looks for the gateway again, then pings Microsoft, Google, Cloudflare and the gateway
 // (when found) one after the other. Blocks for the whole cycle.
-PingCycle runPingCycle(NetworkOperations& ops);
+PingCycle runPingCycle(kv::services::NetworkOperations& ops);
 
 // What one row shows.
 struct PingRowView {

@@ -7,7 +7,7 @@
 
 namespace kv::hwconfig {
 
-LoadResult loadInventories(Inventories& inventories, logging::Logger& logger) {
+LoadResult loadInventories(kv::services::Inventories& inventories, logging::Logger& logger) {
     // Braced initialisation runs the calls in the order written.
     LoadResult r{inventories.cpu(), inventories.memory(), inventories.storage(),
                  inventories.adapters()};

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "hwconfig/inventories.h"
+#include "services/inventories.h"
 #include "logging/logger.h"
 
 namespace kv::hwconfig {
@@ -22,6 +22,6 @@ struct LoadResult {
 // "memory_info", "hwconfig_adapters" and "storage_info" at info level (the adapters'
 // record before the storage one, although storage is asked first), each with the
 // inventory's fields or with "error" when it failed. Runs on a background thread.
-LoadResult loadInventories(Inventories& inventories, logging::Logger& logger);
+LoadResult loadInventories(kv::services::Inventories& inventories, logging::Logger& logger);
 
 }  // namespace kv::hwconfig

@@ -50,7 +50,7 @@ int runReportCommand(const std::vector<std::string>& args, CommandContext& conte
 
 // The report of `services` written to context.out; 1 with a message on context.err when
 // it cannot be written.
-int writeReport(const support_card::SupportServices& services, CommandContext& context);
+int writeReport(const kv::services::SupportServices& services, CommandContext& context);
 
 // Flushes context.out: kExitOk when everything written reached it; kExitClosedOutput,
 // without a word, when its reader went away (EPIPE); otherwise kExitFailure after

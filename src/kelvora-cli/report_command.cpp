@@ -22,7 +22,7 @@ void printHelp(std::ostream& stream) {
 
 }  // namespace
 
-int writeReport(const support_card::SupportServices& services, CommandContext& context) {
+int writeReport(const kv::services::SupportServices& services, CommandContext& context) {
     const std::string report =
         support_card::generateSupportEmailBody(context.config.Language, services);
     errno = 0;
@@ -35,7 +35,7 @@ int runReportCommand(const std::vector<std::string>& args, CommandContext& conte
         return *refused;
     }
     useRawStandardOutput();
-    return writeReport(support_card::systemSupportServices(), context);
+    return writeReport(kv::services::systemSupportServices(), context);
 }
 
 }  // namespace kv::cli

@@ -19,6 +19,10 @@
 #include "kelvora/logging_env.h"
 #include "logging/logger.h"
 #include "logging/stdlog.h"
+#include "services/inventories.h"
+#include "services/network_operations.h"
+#include "services/startup_facts.h"
+#include "services/support_services.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -71,9 +75,14 @@ int main(int argc, char** argv) {
         kv::logging::standardLog(line);
     }
 
-    // The diagnostics panel's identity and gateway look-ups start now, while the logger
-    // and the toolkit start and the other cards are built.
-    kv::ui::PanelServices services = kv::ui::systemPanelServices();
+    // This computer's services, wired to the window here and nowhere else. The diagnostics
+    // panel's identity and gateway look-ups start now, while the logger and the toolkit
+    // start and the other cards are built.
+    kv::ui::WindowServices services;
+    services.panel.network = kv::services::systemNetworkOperations();
+    services.panel.startup = kv::services::StartupFacts::begin(services.panel.network);
+    services.support = kv::services::systemSupportServices(services.panel.network);
+    services.inventories = kv::services::systemInventories();
 
     auto created = kv::logging::NewLoggerFromEnv("kelvora");
     if (!created) {

@@ -7,10 +7,9 @@
 #include "common/text.h"
 #include "common/visible_text.h"
 #include "device_card/device_facts.h"
-#include "diagnostics_panel/network_section.h"
-#include "diagnostics_panel/ping_monitor.h"
+#include "services/connection_text.h"
+#include "services/ping_targets.h"
 #include "netdiag/ping.h"
-#include "support_card/mail_handler.h"
 
 namespace kv::support_card {
 
@@ -35,7 +34,7 @@ std::string milliseconds(const PingResult& result) {
     return decimal(static_cast<long long>(result.AvgRTT.count()));
 }
 
-void deviceSection(std::string& out, const SupportServices& services, std::string_view osCaption) {
+void deviceSection(std::string& out, const kv::services::SupportServices& services, std::string_view osCaption) {
     auto [info, status] = services.deviceInfo();
     if (!status) {
         return;
@@ -46,7 +45,7 @@ void deviceSection(std::string& out, const SupportServices& services, std::strin
 }
 
 // The controller line of a domain-joined computer; nothing without a controller host.
-void domainControllerLine(std::string& out, kv::diagnostics_panel::NetworkOperations& network,
+void domainControllerLine(std::string& out, kv::services::NetworkOperations& network,
                           const std::string& domain) {
     if (domain.empty()) {
         return;
@@ -62,7 +61,7 @@ void domainControllerLine(std::string& out, kv::diagnostics_panel::NetworkOperat
                         : fillFormat("DC: %s (unreachable)\r\n", {name});
 }
 
-void identitySection(std::string& out, kv::diagnostics_panel::NetworkOperations& network) {
+void identitySection(std::string& out, kv::services::NetworkOperations& network) {
     const kv::sysinfo::IdentityInfo identity = network.GetIdentityInfo();
     out += "=== Identity ===\r\n";
     out += fillFormat("User: %s\r\n", {shown(identity.LoggedInUser)});
@@ -81,7 +80,7 @@ void identitySection(std::string& out, kv::diagnostics_panel::NetworkOperations&
     out += kEnd;
 }
 
-void networkSection(std::string& out, kv::diagnostics_panel::NetworkOperations& network) {
+void networkSection(std::string& out, kv::services::NetworkOperations& network) {
     Result<kv::netdiag::OutboundInterfaceInfo> outbound = network.GetOutboundInterfaceInfo();
     if (!outbound || outbound->IP.empty()) {
         return;
@@ -96,13 +95,13 @@ void networkSection(std::string& out, kv::diagnostics_panel::NetworkOperations& 
     out += "=== Network ===\r\n";
     out += fillFormat("Outbound IP: %s\r\n", {address});
     out += "Connection: " +
-           shown(kv::diagnostics_panel::connectionText(network.DetectConnectionType(), " - "));
+           shown(kv::services::connectionText(network.DetectConnectionType(), " - "));
     out += "\r\n\r\n";
 }
 
-void pingSection(std::string& out, kv::diagnostics_panel::NetworkOperations& network) {
+void pingSection(std::string& out, kv::services::NetworkOperations& network) {
     out += "=== Ping Status ===\r\n";
-    for (const PingTarget& target : kv::diagnostics_panel::internetTargets()) {
+    for (const PingTarget& target : kv::services::internetTargets()) {
         PingResult ping = network.PingOnce(target);
         out += ping.Success
                    ? fillFormat("%s: OK (avg %d ms)\r\n", {target.Name, milliseconds(ping)})
@@ -119,7 +118,7 @@ void pingSection(std::string& out, kv::diagnostics_panel::NetworkOperations& net
     out += kEnd;
 }
 
-void dnsSection(std::string& out, kv::diagnostics_panel::NetworkOperations& network) {
+void dnsSection(std::string& out, kv::services::NetworkOperations& network) {
     out += "=== DNS Diagnostics ===\r\n";
     const std::vector<kv::netdiag::DNSServer> servers =
         network.CheckDNSServerAvailability(network.ListDNSServers());
@@ -141,18 +140,7 @@ void dnsSection(std::string& out, kv::diagnostics_panel::NetworkOperations& netw
 
 }  // namespace
 
-SupportServices systemSupportServices(
-    std::shared_ptr<kv::diagnostics_panel::NetworkOperations> network) {
-    SupportServices services;
-    services.deviceInfo = [] { return kv::sysinfo::GetDeviceInfo(); };
-    services.network =
-        network ? std::move(network) : kv::diagnostics_panel::systemNetworkOperations();
-    services.startMailHandler = startMailHandler;
-    services.mailHandlerUrlLimit = mailHandlerUrlLimit();
-    return services;
-}
-
-std::string generateSupportEmailBody(std::string_view /*lang*/, const SupportServices& services,
+std::string generateSupportEmailBody(std::string_view /*lang*/, const kv::services::SupportServices& services,
                                      std::string_view osCaption) {
     std::string out;
     out.reserve(1024);

@@ -15,6 +15,7 @@
 #include "diagnostics_panel/network_section.h"
 #include "diagnostics_panel/panel_status.h"
 #include "diagnostics_panel/ping_monitor.h"
+#include "services/connection_text.h"
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
@@ -36,7 +37,7 @@ namespace {
 // What the background tasks share. They hold it, so it stays while any of them runs,
 // also after the panel is gone; the post gate then drops their results.
 struct TaskContext {
-    std::shared_ptr<dg::NetworkOperations> ops;
+    std::shared_ptr<kv::services::NetworkOperations> ops;
     kv::logging::Logger* logger = nullptr;
     std::string lang;
     kv::sysinfo::IdentityInfo identity;
@@ -177,7 +178,7 @@ class DiagnosticsPanel : public QObject {
     // ---- Routines that only start a background task ----
 
     void refreshNetwork() {
-        tasks_.start(dg::TaskKind::Network, [ctx = ctx_, self = this] {
+        tasks_.start(kv::services::TaskKind::Network, [ctx = ctx_, self = this] {
             dg::NetworkSnapshot snapshot = dg::readNetwork(*ctx->ops);
             ctx->logger->Info("network_info", dg::networkInfoFields(snapshot));
             ctx->post->post([self, snapshot] { self->showNetwork(snapshot); });
@@ -185,7 +186,7 @@ class DiagnosticsPanel : public QObject {
     }
 
     void updatePing() {
-        tasks_.start(dg::TaskKind::Ping, [ctx = ctx_, self = this] {
+        tasks_.start(kv::services::TaskKind::Ping, [ctx = ctx_, self = this] {
             dg::PingCycle cycle = dg::runPingCycle(*ctx->ops);
             ctx->post->post([self, cycle] { self->showPingCycle(cycle); });
             dg::logPingCycleIfChanged(cycle, ctx->pingLog, *ctx->logger);
@@ -196,7 +197,7 @@ class DiagnosticsPanel : public QObject {
         if (dg::directoryProbeFor(ctx_->identity) == dg::DirectoryProbe::None) {
             return;
         }
-        tasks_.start(dg::TaskKind::Directory, [ctx = ctx_, self = this] {
+        tasks_.start(kv::services::TaskKind::Directory, [ctx = ctx_, self = this] {
             std::optional<dg::DirectoryProbeResult> result =
                 dg::probeDirectory(*ctx->ops, ctx->identity);
             if (result) {
@@ -206,7 +207,7 @@ class DiagnosticsPanel : public QObject {
     }
 
     void refreshDNS() {
-        tasks_.start(dg::TaskKind::Dns, [ctx = ctx_, self = this] {
+        tasks_.start(kv::services::TaskKind::Dns, [ctx = ctx_, self = this] {
             dg::DnsCheck check = dg::runDnsCheck(*ctx->ops, ctx->testHosts);
             ctx->post->post([self, check] { self->showDns(check); });
         });
@@ -216,7 +217,7 @@ class DiagnosticsPanel : public QObject {
 
     void showNetwork(const dg::NetworkSnapshot& snapshot) {
         outboundValue_->setFullText(toQString(dg::outboundText(snapshot.outbound, lang_)));
-        connectionValue_->setFullText(toQString(dg::connectionText(snapshot.connection)));
+        connectionValue_->setFullText(toQString(kv::services::connectionText(snapshot.connection)));
     }
 
     void showPingCycle(const dg::PingCycle& cycle) {
@@ -260,7 +261,7 @@ class DiagnosticsPanel : public QObject {
 
     const std::string lang_;
     dg::PanelStatus status_;
-    dg::BackgroundTasks tasks_;
+    kv::services::BackgroundTasks tasks_;
     std::shared_ptr<TaskContext> ctx_;
 
     StatusBanner* banner_ = nullptr;
@@ -276,18 +277,11 @@ class DiagnosticsPanel : public QObject {
 
 }  // namespace
 
-PanelServices systemPanelServices() {
-    PanelServices services;
-    services.network = dg::systemNetworkOperations();
-    services.startup = dg::StartupFacts::begin(services.network);
-    return services;
-}
-
 QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                              kv::logging::Logger& logger, QWidget* w,
                              const PanelServices& services) {
-    std::shared_ptr<dg::StartupFacts> startup =
-        services.startup ? services.startup : dg::StartupFacts::begin(services.network);
+    std::shared_ptr<kv::services::StartupFacts> startup =
+        services.startup ? services.startup : kv::services::StartupFacts::begin(services.network);
 
     auto* content = new QWidget;
     content->setObjectName("diagnosticsContent");

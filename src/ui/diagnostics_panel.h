@@ -10,26 +10,22 @@
 #include <string>
 
 #include "config/config.h"
-#include "diagnostics_panel/background_tasks.h"
-#include "diagnostics_panel/network_operations.h"
-#include "diagnostics_panel/startup_facts.h"
+#include "services/background_tasks.h"
+#include "services/network_operations.h"
+#include "services/startup_facts.h"
 #include "logging/logger.h"
 
 namespace kv::ui {
 
 // What the panel measures with and how often.
 struct PanelServices {
-    std::shared_ptr<kv::diagnostics_panel::NetworkOperations> network;
+    std::shared_ptr<kv::services::NetworkOperations> network;
     // The identity and gateway look-ups begun at process start; begun when the panel is
     // built when empty.
-    std::shared_ptr<kv::diagnostics_panel::StartupFacts> startup;
+    std::shared_ptr<kv::services::StartupFacts> startup;
     std::chrono::milliseconds tickInterval{3000};
-    int maxTasksPerKind = kv::diagnostics_panel::BackgroundTasks::kDefaultMaxPerKind;
+    int maxTasksPerKind = kv::services::BackgroundTasks::kDefaultMaxPerKind;
 };
-
-// This computer's operations, with the start-up look-ups begun now. Called as early as
-// possible in the process, so that the look-ups overlap the toolkit's start.
-PanelServices systemPanelServices();
 
 // Builds the card on the UI thread. Waits for the identity and the gateway found at
 // start; everything else runs in the background. `logger` must outlive the background

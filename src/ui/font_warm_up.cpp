@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-#include "diagnostics_panel/background_tasks.h"
+#include "services/background_tasks.h"
 
 namespace kv::ui {
 
@@ -13,8 +13,8 @@ void beginFontWarmUp() {
     // The font database is safe to use from any thread once the application exists.
     // The task is counted with the program's other background tasks, so the exit waits
     // for it or leaves it behind before the application object goes.
-    kv::diagnostics_panel::BackgroundTasks tasks(1);
-    tasks.start(kv::diagnostics_panel::TaskKind::Startup, [] {
+    kv::services::BackgroundTasks tasks(1);
+    tasks.start(kv::services::TaskKind::Startup, [] {
         QFont plain = QGuiApplication::font();
         QFont bold = plain;
         bold.setBold(true);

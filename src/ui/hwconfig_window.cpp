@@ -36,7 +36,7 @@ QLabel* plainLabel(const std::string& text, const char* objectName) {
 class HardwareConfigWindow final : public QWidget {
   public:
     HardwareConfigWindow(std::string lang, kv::logging::Logger& logger,
-                         std::shared_ptr<kv::hwconfig::Inventories> inventories)
+                         std::shared_ptr<kv::services::Inventories> inventories)
         : lang_(std::move(lang)),
           logger_(logger),
           inventories_(std::move(inventories)),
@@ -94,7 +94,7 @@ class HardwareConfigWindow final : public QWidget {
     // the new sections are in place (the posted functions run in order).
     void startLoad(bool reenableRefresh) {
         std::shared_ptr<PostGate> gate = gate_;
-        std::shared_ptr<kv::hwconfig::Inventories> inventories = inventories_;
+        std::shared_ptr<kv::services::Inventories> inventories = inventories_;
         kv::logging::Logger* logger = &logger_;
         const std::string lang = lang_;
         const bool started = kv::startDetachedTask([=, this] {
@@ -142,7 +142,7 @@ class HardwareConfigWindow final : public QWidget {
 
     std::string lang_;
     kv::logging::Logger& logger_;
-    std::shared_ptr<kv::hwconfig::Inventories> inventories_;
+    std::shared_ptr<kv::services::Inventories> inventories_;
     std::shared_ptr<PostGate> gate_;
     QVBoxLayout* content_ = nullptr;
     QPushButton* refresh_ = nullptr;
@@ -151,7 +151,7 @@ class HardwareConfigWindow final : public QWidget {
 }  // namespace
 
 QWidget* showHardwareConfigWindow(const std::string& lang, kv::logging::Logger& logger,
-                                  std::shared_ptr<kv::hwconfig::Inventories> inventories) {
+                                  std::shared_ptr<kv::services::Inventories> inventories) {
     auto* window = new HardwareConfigWindow(lang, logger, std::move(inventories));
     logger.Info("hwconfig_window_opened");
     window->show();

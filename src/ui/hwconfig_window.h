@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "hwconfig/inventories.h"
+#include "services/inventories.h"
 #include "logging/logger.h"
 
 namespace kv::ui {
@@ -21,6 +21,6 @@ inline constexpr int kHwConfigHeight = 700;
 // deletes itself when closed; a load that finishes after that changes nothing. `logger`
 // must outlive the loads (see kv::waitForDetachedTasks).
 QWidget* showHardwareConfigWindow(const std::string& lang, kv::logging::Logger& logger,
-                                  std::shared_ptr<kv::hwconfig::Inventories> inventories);
+                                  std::shared_ptr<kv::services::Inventories> inventories);
 
 }  // namespace kv::ui

@@ -86,8 +86,8 @@ QPushButton* newConfigurationButton(const std::string& lang) {
 }  // namespace
 
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger, const PanelServices& services,
-                                         std::shared_ptr<kv::hwconfig::Inventories> inventories,
+                                         kv::logging::Logger& logger,
+                                         const WindowServices& services,
                                          kv::config::ConfigState configState) {
     const std::string lang = normalizeLang(cfg.Language);
 
@@ -99,9 +99,8 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
 
     QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
     QWidget* support =
-        NewSupportPanel(cfg, lang, logger, window.get(),
-                        kv::support_card::systemSupportServices(services.network), configState);
-    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services);
+        NewSupportPanel(cfg, lang, logger, window.get(), services.support, configState);
+    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services.panel);
 
     auto* leftColumn = new QWidget;
     auto* column = new QVBoxLayout(leftColumn);
@@ -110,13 +109,10 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     column->addWidget(device);
     column->addWidget(support);
     QPushButton* configurationButton = newConfigurationButton(lang);
-    if (inventories == nullptr) {
-        inventories = kv::hwconfig::systemInventories();
-    }
     // Every tap opens one more configuration window, with a load of its own.
     QObject::connect(
         configurationButton, &QPushButton::clicked, configurationButton,
-        [lang, &logger, inventories] { showHardwareConfigWindow(lang, logger, inventories); });
+        [lang, &logger, inventories = services.inventories] { showHardwareConfigWindow(lang, logger, inventories); });
     column->addWidget(configurationButton);
 
     auto* split = new QSplitter(Qt::Horizontal);
@@ -143,12 +139,12 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
 }
 
 void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
-         const PanelServices& services, kv::config::ConfigState configState) {
+         const WindowServices& services, kv::config::ConfigState configState) {
     logger.Info("app_start", {{"message", "Kelvora starting UI"}});
     beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
 
-    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services, nullptr, configState);
+    std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services, configState);
     window->show();
 
     // For start-up measurements and smoke tests: close the window as soon as it is shown,

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "catalog/i18n.h"
-#include "diagnostics_panel/background_tasks.h"
+#include "services/background_tasks.h"
 #include "support_card/support_card.h"
 #include "support_card/support_email.h"
 #include "ui/card.h"
@@ -63,7 +63,7 @@ QLabel* newRefusedLink(const kv::support_card::CardLink& link) {
 class TicketButton : public QPushButton {
   public:
     TicketButton(const std::string& caption, std::string ticketURL, std::string lang,
-                 kv::logging::Logger& logger, kv::support_card::SupportServices services,
+                 kv::logging::Logger& logger, kv::services::SupportServices services,
                  TicketNoticeBox* notice)
         : QPushButton(toQString(caption)),
           caption_(toQString(caption)),
@@ -85,7 +85,7 @@ class TicketButton : public QPushButton {
         std::string ticketURL;
         std::string lang;
         kv::logging::Logger* logger;
-        kv::support_card::SupportServices services;
+        kv::services::SupportServices services;
         std::shared_ptr<PostGate> post;
     };
 
@@ -93,7 +93,7 @@ class TicketButton : public QPushButton {
         setEnabled(false);
         setText(caption_ + " ...");
         const bool started =
-            tasks_.start(kv::diagnostics_panel::TaskKind::SupportEmail, [job = job_, self = this] {
+            tasks_.start(kv::services::TaskKind::SupportEmail, [job = job_, self = this] {
                 kv::support_card::TicketOutcome outcome = kv::support_card::openSupportEmail(
                     job->ticketURL, job->lang, *job->logger, job->services);
                 job->post->post([self, outcome = std::move(outcome)] {
@@ -113,7 +113,7 @@ class TicketButton : public QPushButton {
 
     const QString caption_;
     TicketNoticeBox* notice_;
-    kv::diagnostics_panel::BackgroundTasks tasks_;
+    kv::services::BackgroundTasks tasks_;
     std::shared_ptr<Job> job_;
 };
 
@@ -121,7 +121,7 @@ class TicketButton : public QPushButton {
 
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                          kv::logging::Logger& logger, QWidget* parent,
-                         const kv::support_card::SupportServices& services,
+                         const kv::services::SupportServices& services,
                          kv::config::ConfigState configState) {
     const kv::support_card::SupportCardContent content =
         kv::support_card::supportCardContent(cfg.Support, lang, configState);

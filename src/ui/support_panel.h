@@ -20,7 +20,7 @@ namespace kv::ui {
 // was not loaded or had values replaced (`configState`) gets a short notice.
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
                          kv::logging::Logger& logger, QWidget* parent,
-                         const kv::support_card::SupportServices& services,
+                         const kv::services::SupportServices& services,
                          kv::config::ConfigState configState = kv::config::ConfigState::Loaded);
 
 }  // namespace kv::ui

@@ -45,6 +45,6 @@ kelvora_library(kv_ui
         window_language.cpp
         "${_icon_cpp}"
         "${_qss_cpp}"
-    LIBS Qt6::Widgets kv_catalog kv_config kv_device_card kv_diagnostics_panel kv_support_card kv_hwconfig kv_logging
+    LIBS Qt6::Widgets kv_catalog kv_config kv_device_card kv_diagnostics_panel kv_support_card kv_hwconfig kv_services kv_logging
          kv_sysinfo)
 

@@ -48,8 +48,8 @@ TEST(DnsSectionTest, ServersLineAndHostLinesInBothLanguages) {
 }
 
 TEST(DnsSectionTest, CheckSkipsEmptyHostNamesAndRecordListsBoth) {
-    testing::FakeNetwork fake;
-    fake.change([](testing::FakeAnswers& a) {
+    kv::services::testing::FakeNetwork fake;
+    fake.change([](kv::services::testing::FakeAnswers& a) {
         a.dnsServers = {{"10.0.0.53", false}, {"10.0.0.54", false}};
         a.deadDnsServers = {"10.0.0.54"};
         a.unresolvedHosts = {"intranet.example.com"};

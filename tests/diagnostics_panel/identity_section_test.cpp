@@ -144,7 +144,7 @@ TEST(IdentitySectionTest, DirectoryLines) {
 
 TEST(IdentitySectionTest, ProbesAskOnlyWhatTheirKindNeeds) {
     {
-        testing::FakeNetwork fake;
+        kv::services::testing::FakeNetwork fake;
         auto result = probeDirectory(fake, {"u", true, "corp.example.com", true});
         ASSERT_TRUE(result.has_value());
         ASSERT_TRUE(std::holds_alternative<CloudProbeResult>(*result));
@@ -154,7 +154,7 @@ TEST(IdentitySectionTest, ProbesAskOnlyWhatTheirKindNeeds) {
         EXPECT_EQ(fake.calls("PingOnce"), 1);
     }
     {
-        testing::FakeNetwork fake;
+        kv::services::testing::FakeNetwork fake;
         auto result = probeDirectory(fake, {"u", true, "corp.example.com", false});
         ASSERT_TRUE(result.has_value());
         const auto& dc = std::get<ControllerProbeResult>(*result);
@@ -163,15 +163,15 @@ TEST(IdentitySectionTest, ProbesAskOnlyWhatTheirKindNeeds) {
         EXPECT_EQ(joined(directoryLine(*result, "en")), "DC: Fair (60 ms) — dc1.lab.example");
     }
     {
-        testing::FakeNetwork fake;
-        fake.change([](testing::FakeAnswers& a) { a.dcHost = kv::Error("nltest failed"); });
+        kv::services::testing::FakeNetwork fake;
+        fake.change([](kv::services::testing::FakeAnswers& a) { a.dcHost = kv::Error("nltest failed"); });
         auto result = probeDirectory(fake, {"u", true, "corp.example.com", false});
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(fake.calls("PingOnce"), 0) << "no controller, no ping";
         EXPECT_EQ(joined(directoryLine(*result, "en")), "DC: unreachable — dc1.lab.example");
     }
     {
-        testing::FakeNetwork fake;
+        kv::services::testing::FakeNetwork fake;
         EXPECT_FALSE(probeDirectory(fake, {"u", false, "WORKGROUP", false}).has_value());
         EXPECT_EQ(fake.calls("PingOnce") + fake.calls("DomainControllerHost"), 0);
     }

@@ -38,28 +38,6 @@ TEST(NetworkSectionTest, OutboundTextWithPrefixHardwareAddressOrError) {
     }
 }
 
-TEST(NetworkSectionTest, ConnectionText) {
-    const struct {
-        ConnectionInfo info;
-        const char* want;
-    } cases[] = {
-        {{ConnectionType::Ethernet, "Ethernet 2", "", "1 Gbps", "", "FDX"},
-         "Ethernet (Ethernet 2) — 1 Gbps, FDX"},
-        {{ConnectionType::Ethernet, "eth0", "", "100 Mbps", "", ""}, "Ethernet (eth0) — 100 Mbps"},
-        {{ConnectionType::Ethernet, "eth0", "", "", "", "HDX"}, "Ethernet (eth0) — HDX"},
-        {{ConnectionType::Ethernet, "eth0", "", "", "", ""}, "Ethernet (eth0)"},
-        {{ConnectionType::WiFi, "Wi-Fi", "Office", "866.7", "", ""}, "WiFi (Office) — 866.7 Mbps"},
-        {{ConnectionType::WiFi, "Wi-Fi", "", "", "", ""}, "WiFi (Wi-Fi)"},
-        {{ConnectionType::WiFi, "Wi-Fi", "Office", "", "", "FDX"}, "WiFi (Office)"},
-        {{ConnectionType::DialupVPN, "Corp VPN", "", "", "", ""}, "Dialup/VPN (Corp VPN)"},
-        {{ConnectionType::DialupVPN, "ppp0", "", "54", "", "FDX"}, "Dialup/VPN (ppp0)"},
-        {{}, "Unknown ()"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(connectionText(c.info), c.want);
-    }
-}
-
 TEST(NetworkSectionTest, NetworkInfoRecord) {
     const ConnectionInfo wifi{ConnectionType::WiFi, "Wi-Fi", "Office", "866.7", "", ""};
     const NetworkSnapshot good{outbound("192.168.1.20", 24, "3c:52:82:0a:0b:0c"), wifi};
@@ -93,7 +71,7 @@ TEST(NetworkSectionTest, NetworkInfoRecord) {
 }
 
 TEST(NetworkSectionTest, ReadNetworkAsksBothFacts) {
-    testing::FakeNetwork fake;
+    kv::services::testing::FakeNetwork fake;
     const NetworkSnapshot snapshot = readNetwork(fake);
     ASSERT_TRUE(snapshot.outbound.ok());
     EXPECT_EQ(snapshot.outbound->IP.toString(), "10.20.0.2");

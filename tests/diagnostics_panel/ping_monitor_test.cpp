@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using kv::netdiag::PingResult;
-using testing::FakeNetwork;
+using kv::services::testing::FakeNetwork;
 
 PingResult answered(std::chrono::milliseconds rtt) {
     PingResult r;
@@ -72,8 +72,8 @@ TEST(PingRowTest, OverallLevelOnItsOwnScale) {
 
 TEST(PingCycleTest, PingsTheFourTargetsInOrderAndNamesTheGateway) {
     FakeNetwork fake(0ms);
-    fake.change([](testing::FakeAnswers& a) {
-        a.pingTimes = {{"8.8.8.8", 20ms}, {"1.1.1.1", 80ms}, {std::string(kMicrosoftHost), 200ms}};
+    fake.change([](kv::services::testing::FakeAnswers& a) {
+        a.pingTimes = {{"8.8.8.8", 20ms}, {"1.1.1.1", 80ms}, {std::string(kv::services::kMicrosoftHost), 200ms}};
         a.pingTime = 1ms;
     });
     const PingCycle cycle = runPingCycle(fake);
@@ -107,7 +107,7 @@ TEST(PingCycleTest, WithoutGatewayThreeTargetsDecideAndTheRowSaysNotDetected) {
     };
     for (const auto& c : cases) {
         FakeNetwork fake(0ms);
-        fake.change([&](testing::FakeAnswers& a) {
+        fake.change([&](kv::services::testing::FakeAnswers& a) {
             a.gateway = c.gateway;
             a.pingTime = 100ms;
         });
@@ -143,7 +143,7 @@ TEST(PingCycleTest, InitialRowsBeforeAnyCycle) {
 
 TEST(PingCycleTest, GoogleFailingMakesTheCycleBadInItsRecord) {
     FakeNetwork fake(0ms);
-    fake.change([](testing::FakeAnswers& a) { a.silentHosts = {"8.8.8.8"}; });
+    fake.change([](kv::services::testing::FakeAnswers& a) { a.silentHosts = {"8.8.8.8"}; });
     const PingCycle cycle = runPingCycle(fake);
     EXPECT_EQ(cycle.level, statusRed);
     EXPECT_EQ(pingRows(cycle, "en")[rowGoogle].value, "error");

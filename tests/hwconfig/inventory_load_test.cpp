@@ -9,9 +9,9 @@ namespace kv::hwconfig {
 namespace {
 
 using kv::testing::LogCapture;
-using testing::FakeAnswers;
-using testing::FakeInventories;
-using testing::sampleAnswers;
+using kv::services::testing::InventoryAnswers;
+using kv::services::testing::FakeInventories;
+using kv::services::testing::sampleAnswers;
 
 TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {
     FakeInventories fake;
@@ -63,7 +63,7 @@ TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {
 }
 
 TEST(InventoryLoadTest, EachFailureStaysWithItsOwnRecord) {
-    FakeAnswers answers = sampleAnswers();
+    InventoryAnswers answers = sampleAnswers();
     answers.cpu = Error::wrap("WMI Win32_Processor query failed: %w", Error("access denied"));
     answers.adapters = Error("GetAdaptersAddresses buffer overflow");
     FakeInventories fake(answers);
@@ -84,7 +84,7 @@ TEST(InventoryLoadTest, EachFailureStaysWithItsOwnRecord) {
 }
 
 TEST(InventoryLoadTest, ProcessorWithoutHybridCoresHasNoCoreSplitFields) {
-    FakeAnswers answers = sampleAnswers();
+    InventoryAnswers answers = sampleAnswers();
     answers.cpu->PerformanceCores = 0;
     answers.cpu->EfficiencyCores = 0;
     answers.storage = sysinfo::StorageInfo{};

@@ -8,10 +8,10 @@
 namespace kv::hwconfig {
 namespace {
 
-using testing::FakeAnswers;
-using testing::sampleAnswers;
+using kv::services::testing::InventoryAnswers;
+using kv::services::testing::sampleAnswers;
 
-LoadResult loadOf(const FakeAnswers& answers) {
+LoadResult loadOf(const InventoryAnswers& answers) {
     return LoadResult{answers.cpu, answers.memory, answers.storage, answers.adapters};
 }
 
@@ -43,12 +43,12 @@ TEST(PageContentTest, ErrorsAndEmptyListsShowTheirMessageInPlaceOfCards) {
     const struct {
         const char* name;
         std::string lang;
-        void (*change)(FakeAnswers&);
+        void (*change)(InventoryAnswers&);
         std::vector<std::string> want;
     } cases[] = {
         {"WMI unavailable: processor and memory fail, the others stand",
          "en",
-         [](FakeAnswers& a) {
+         [](InventoryAnswers& a) {
              a.cpu = Error("WMI Win32_Processor query failed: not connected");
              a.memory = Error("WMI Win32_PhysicalMemory query failed: not connected");
          },
@@ -61,7 +61,7 @@ TEST(PageContentTest, ErrorsAndEmptyListsShowTheirMessageInPlaceOfCards) {
           "[Wi-Fi (Intel(R) Wi-Fi 6E AX211 160MHz)]"}},
         {"no disks and no adapters",
          "en",
-         [](FakeAnswers& a) {
+         [](InventoryAnswers& a) {
              a.storage = sysinfo::StorageInfo{};
              a.adapters = std::vector<netdiag::AdapterDetail>{};
          },
@@ -69,7 +69,7 @@ TEST(PageContentTest, ErrorsAndEmptyListsShowTheirMessageInPlaceOfCards) {
           "Storage | No disks found. |", "Network Adapters | No network adapters found. |"}},
         {"storage and adapters fail, in Czech",
          "cs",
-         [](FakeAnswers& a) {
+         [](InventoryAnswers& a) {
              a.storage = Error("Win32_DiskDrive: denied");
              a.adapters = Error("GetAdaptersAddresses: failed");
          },
@@ -78,7 +78,7 @@ TEST(PageContentTest, ErrorsAndEmptyListsShowTheirMessageInPlaceOfCards) {
           "Síťové adaptéry | Chyba načítání adaptérů: GetAdaptersAddresses: failed |"}},
         {"an error text with format verbs stays as it is",
          "en",
-         [](FakeAnswers& a) { a.memory = Error("odd %s %d %v text"); },
+         [](InventoryAnswers& a) { a.memory = Error("odd %s %d %v text"); },
          {"Processor (CPU) |  | [12th Gen Intel(R) Core(TM) i5-1245U]",
           "Memory (RAM) | Error reading memory info: odd %s %d %v text |",
           "Storage |  | [Disk 0 \xE2\x80\x94 476.9 GB (SSD)]",
@@ -86,14 +86,14 @@ TEST(PageContentTest, ErrorsAndEmptyListsShowTheirMessageInPlaceOfCards) {
           "[Wi-Fi (Intel(R) Wi-Fi 6E AX211 160MHz)]"}},
     };
     for (const auto& c : cases) {
-        FakeAnswers answers = sampleAnswers();
+        InventoryAnswers answers = sampleAnswers();
         c.change(answers);
         EXPECT_EQ(outline(pageSections(loadOf(answers), c.lang)), c.want) << c.name;
     }
 }
 
 TEST(PageContentTest, DisksAndAdaptersKeepTheirListOrder) {
-    FakeAnswers answers = sampleAnswers();
+    InventoryAnswers answers = sampleAnswers();
     sysinfo::DiskInfo second = answers.storage->Disks[0];
     second.Index = 1;
     second.Type = "HDD";

@@ -2,7 +2,7 @@
 // search path, records how it was started. The address arrives as one argument, and its
 // body gives back the report byte for byte.
 
-#include "support_card/mail_handler.h"
+#include "services/mail_handler.h"
 
 #include <chrono>
 #include <filesystem>
@@ -26,6 +26,12 @@
 
 namespace kv::support_card {
 namespace {
+
+using kv::services::HandlerCommand;
+using kv::services::judgeHandler;
+using kv::services::mailHandlerCommand;
+using kv::services::mailHandlerUrlLimit;
+using kv::services::startMailHandler;
 
 using kv::testing::LogCapture;
 using kv::testsupport::nativePath;
@@ -65,7 +71,7 @@ class StandinMailHandler : public ::testing::Test {
 TEST_F(StandinMailHandler, ReceivesTheAddressAsOneArgumentWithTheReportAsBody) {
     Machine m;
     m.device.Hostname = "PC 0142";  // a blank in the subject as well
-    SupportServices services = m.services();
+    kv::services::SupportServices services = m.services();
     services.startMailHandler = startMailHandler;
     LogCapture log;
     openSupportEmail("mailto:helpdesk@example.com", "en", log.logger(), services);
@@ -103,7 +109,7 @@ TEST_F(StandinMailHandler, HandlerMissingFromTheSearchPath) {
     const kv::testsupport::ScopedEnv noHandler(
         "PATH", nativePath(standins.scratch().str() + "/no-such-folder"));
     Machine m;
-    SupportServices services = m.services();
+    kv::services::SupportServices services = m.services();
     services.startMailHandler = startMailHandler;
     LogCapture log;
     openSupportEmail("mailto:helpdesk@example.com", "en", log.logger(), services);
@@ -159,7 +165,7 @@ TEST(MailHandler, VerdictFromTheHandlersStatus) {
 TEST_F(StandinMailHandler, HandlerEndingWithAFailureStatus) {
     standins.exit("xdg-open", 3).exit("rundll32", 3);
     Machine m;
-    SupportServices services = m.services();
+    kv::services::SupportServices services = m.services();
     services.startMailHandler = startMailHandler;
     LogCapture log;
     const TicketOutcome outcome =

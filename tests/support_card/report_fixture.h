@@ -15,8 +15,8 @@
 namespace kv::support_card::testing {
 
 using namespace std::chrono_literals;
-using kv::diagnostics_panel::testing::FakeAnswers;
-using kv::diagnostics_panel::testing::FakeNetwork;
+using kv::services::testing::FakeAnswers;
+using kv::services::testing::FakeNetwork;
 
 // The mail handler's starts, from any thread.
 class HandlerLog {
@@ -65,13 +65,13 @@ struct Machine {
     }
 
     // Services answering from this machine; `network` receives the stand-in used.
-    SupportServices services(std::shared_ptr<FakeNetwork>* network = nullptr,
+    kv::services::SupportServices services(std::shared_ptr<FakeNetwork>* network = nullptr,
                              std::chrono::milliseconds delay = 0ms) {
         auto fake = std::make_shared<FakeNetwork>(delay, answers);
         if (network != nullptr) {
             *network = fake;
         }
-        SupportServices s;
+        kv::services::SupportServices s;
         s.deviceInfo = [device = device, fails = deviceFails] {
             return std::pair(device, fails ? Status(Error("device facts unreadable")) : Status());
         };

@@ -221,7 +221,7 @@ TEST(SupportEmail, OutcomeCarriesTheReportWhenNoMailProgramTookIt) {
         Machine m;
         m.handler->failWith(c.failure);
         LogCapture log;
-        SupportServices services = m.services();
+        kv::services::SupportServices services = m.services();
         services.mailHandlerUrlLimit = c.limit;
         const TicketOutcome outcome =
             openSupportEmail("mailto:helpdesk@example.com?subject=x", "cs", log.logger(), services);

@@ -408,7 +408,7 @@ TEST(DiagnosticsPanelTest, ScheduleTicksEveryThreeSecondsFirstAfterThree) {
     });
     PanelServices services;  // the program's schedule
     services.network = fake;
-    services.startup = dg::StartupFacts::known({"CORP\\alice", true, "corp.example.com", false},
+    services.startup = kv::services::StartupFacts::known({"CORP\\alice", true, "corp.example.com", false},
                                                *kv::IPAddress::parse("10.20.0.1"));
     testing::FileLogger log;
     QWidget window;
@@ -512,7 +512,7 @@ TEST(DiagnosticsPanelTest, SlowNetworkKeepsTheWindowResponsiveAndTheWorkBounded)
     EXPECT_LT(worstLatency, 200);
     EXPECT_EQ(t->banner()->level(), dg::statusUnknown);
     EXPECT_EQ(t->banner()->messageLabel()->text(), "Collecting data…");
-    const int bound = 3 * dg::BackgroundTasks::kDefaultMaxPerKind + 1;
+    const int bound = 3 * kv::services::BackgroundTasks::kDefaultMaxPerKind + 1;
     EXPECT_LE(fake->inCall(), bound);
     EXPECT_GE(fake->inCall(), 4) << "the tasks did start";
     if (threadsBefore > 0) {

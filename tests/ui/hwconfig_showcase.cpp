@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     kv::logging::Logger logger(kv::logging::Config{}, std::make_unique<DropSink>());
     const std::string lang = argc > 1 ? argv[1] : "en";
     kv::ui::showHardwareConfigWindow(lang, logger,
-                                     std::make_shared<kv::hwconfig::testing::FakeInventories>());
+                                     std::make_shared<kv::services::testing::FakeInventories>());
     const int status = QApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;

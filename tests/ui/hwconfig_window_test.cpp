@@ -25,9 +25,9 @@
 namespace kv::ui {
 namespace {
 
-using kv::hwconfig::testing::FakeAnswers;
-using kv::hwconfig::testing::FakeInventories;
-using kv::hwconfig::testing::sampleAnswers;
+using kv::services::testing::InventoryAnswers;
+using kv::services::testing::FakeInventories;
+using kv::services::testing::sampleAnswers;
 using kv::testing::LogCapture;
 using namespace std::chrono_literals;
 
@@ -102,12 +102,12 @@ TEST_F(HwConfigWindowTest, ShownAtOnceWithTheLoadingTextThenTheFourSections) {
 TEST_F(HwConfigWindowTest, ErrorLabelsPerSectionAndEmptyLists) {
     const struct {
         const char* name;
-        void (*change)(FakeAnswers&);
+        void (*change)(InventoryAnswers&);
         QStringList messages;
         int cards;
     } cases[] = {
         {"every inventory fails",
-         [](FakeAnswers& a) {
+         [](InventoryAnswers& a) {
              a.cpu = Error("WMI Win32_Processor query failed: denied");
              a.memory = Error("WMI Win32_PhysicalMemory query failed: denied");
              a.storage = Error("Win32_DiskDrive: denied");
@@ -119,7 +119,7 @@ TEST_F(HwConfigWindowTest, ErrorLabelsPerSectionAndEmptyLists) {
           "Error loading adapters: GetAdaptersAddresses: denied"},
          0},
         {"no disks, no adapters",
-         [](FakeAnswers& a) {
+         [](InventoryAnswers& a) {
              a.storage = kv::sysinfo::StorageInfo{};
              a.adapters = std::vector<kv::netdiag::AdapterDetail>{};
          },
@@ -127,7 +127,7 @@ TEST_F(HwConfigWindowTest, ErrorLabelsPerSectionAndEmptyLists) {
          2},
     };
     for (const auto& c : cases) {
-        FakeAnswers answers = sampleAnswers();
+        InventoryAnswers answers = sampleAnswers();
         c.change(answers);
         fake->setAnswers(answers);
         QWidget* window = open();
@@ -162,7 +162,7 @@ TEST_F(HwConfigWindowTest, RefreshIsDisabledUntilTheNewSectionsAreShown) {
     refresh->installEventFilter(&watch);
 
     fake->hold();
-    FakeAnswers answers = sampleAnswers();
+    InventoryAnswers answers = sampleAnswers();
     answers.cpu->Name = "Refreshed CPU";
     fake->setAnswers(answers);
     QTest::mouseClick(refresh, Qt::LeftButton);
@@ -235,7 +235,7 @@ TEST_F(HwConfigWindowTest, CzechTexts) {
 
 TEST_F(HwConfigWindowTest, MainWindowButtonOpensOneMoreWindowPerTap) {
     auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(),
-                                      testing::fakeServices(network), fake);
+                                      testing::fakeWindowServices(network, fake));
     mainWindow->show();
     auto* button = mainWindow->findChild<QPushButton*>("hwconfigButton");
     ASSERT_NE(button, nullptr);
@@ -324,7 +324,7 @@ TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind)
 TEST_F(HwConfigWindowTest, EventLoopEndsWhenTheLastWindowClosesWhileLoading) {
     fake->hold();
     auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(),
-                                      testing::fakeServices(network), fake);
+                                      testing::fakeWindowServices(network, fake));
     mainWindow->show();
     QTest::mouseClick(mainWindow->findChild<QPushButton*>("hwconfigButton"), Qt::LeftButton);
     QPointer<QWidget> config;

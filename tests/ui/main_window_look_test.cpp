@@ -23,7 +23,7 @@ struct ShownWindow {
     explicit ShownWindow(const std::string& language) : fake(testing::FakeNetwork::failing()) {
         kv::config::AppConfig cfg;
         cfg.Language = language;
-        window = buildMainWindow(cfg, log.logger(), testing::fakeServices(fake));
+        window = buildMainWindow(cfg, log.logger(), testing::fakeWindowServices(fake));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The first measurements shown: their texts are part of the content whose

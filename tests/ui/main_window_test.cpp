@@ -27,7 +27,7 @@ TEST(MainWindowTest, TitleButtonAndCardsFollowTheLanguage) {
         kv::config::AppConfig cfg;
         cfg.Language = c.configured;
         auto fake = testing::FakeNetwork::failing();
-        auto window = buildMainWindow(cfg, log.logger(), testing::fakeServices(fake));
+        auto window = buildMainWindow(cfg, log.logger(), testing::fakeWindowServices(fake));
         EXPECT_EQ(window->windowTitle().toStdString(), "Kelvora");
         auto* button = window->findChild<QPushButton*>("hwconfigButton");
         ASSERT_NE(button, nullptr);
@@ -53,7 +53,7 @@ TEST(MainWindowTest, SizeAndFortySixtySplit) {
     testing::FileLogger log;
     auto fake = testing::FakeNetwork::failing();
     auto window =
-        buildMainWindow(kv::config::AppConfig{}, log.logger(), testing::fakeServices(fake));
+        buildMainWindow(kv::config::AppConfig{}, log.logger(), testing::fakeWindowServices(fake));
     window->show();
     ASSERT_TRUE(testing::waitForExposed(*window));
     EXPECT_EQ(window->size(), QSize(kMainWindowWidth, kMainWindowHeight));

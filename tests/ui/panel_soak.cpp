@@ -29,8 +29,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using kv::diagnostics_panel::testing::FakeAnswers;
-using kv::diagnostics_panel::testing::FakeNetwork;
+using kv::services::testing::FakeAnswers;
+using kv::services::testing::FakeNetwork;
 
 // A value of /proc/self/status ("VmRSS", "Threads"); -1 when unreadable.
 long statusValue(const std::string& key) {
@@ -107,10 +107,11 @@ int main(int argc, char** argv) {
     auto fake = makeNetwork(network);
     FakeAnswers answers;
     fake->change([&](const FakeAnswers& a) { answers = a; });
-    kv::ui::PanelServices services;
-    services.network = fake;
-    services.startup =
-        kv::diagnostics_panel::StartupFacts::known(answers.identity, answers.gateway);
+    kv::ui::WindowServices services;
+    services.panel.network = fake;
+    services.panel.startup = kv::services::StartupFacts::known(answers.identity, answers.gateway);
+    services.support = kv::services::systemSupportServices(fake);
+    services.inventories = kv::services::systemInventories();
 
     kv::config::AppConfig appConfig;
     appConfig.Language = lang;

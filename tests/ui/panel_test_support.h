@@ -11,7 +11,9 @@
 
 #include "common/detached_tasks.h"
 #include "fake_network.h"
+#include "services/support_services.h"
 #include "ui/diagnostics_panel.h"
+#include "ui/main_window.h"
 
 // QString and QStringList in GoogleTest's messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -20,8 +22,8 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace kv::ui::testing {
 
-using kv::diagnostics_panel::testing::FakeAnswers;
-using kv::diagnostics_panel::testing::FakeNetwork;
+using kv::services::testing::FakeAnswers;
+using kv::services::testing::FakeNetwork;
 
 // Services measuring with `fake`. The start-up facts are the fake's answers, known at
 // once, so that a slow fake does not hold up the panel's construction.
@@ -33,8 +35,24 @@ inline PanelServices fakeServices(
     PanelServices services;
     services.network = fake;
     services.startup =
-        kv::diagnostics_panel::StartupFacts::known(answers.identity, answers.gateway);
+        kv::services::StartupFacts::known(answers.identity, answers.gateway);
     services.tickInterval = tick;
+    return services;
+}
+
+// The window's services around `fake`: the panel's as fakeServices gives them, the
+// support card's report measuring with `fake` (with this computer's device facts and
+// mail handler), and `inventories` for the configuration button (this computer's when
+// empty; only a click loads them).
+inline WindowServices fakeWindowServices(
+    const std::shared_ptr<FakeNetwork>& fake,
+    std::shared_ptr<kv::services::Inventories> inventories = nullptr,
+    std::chrono::milliseconds tick = std::chrono::milliseconds(3000)) {
+    WindowServices services;
+    services.panel = fakeServices(fake, tick);
+    services.support = kv::services::systemSupportServices(fake);
+    services.inventories =
+        inventories ? std::move(inventories) : kv::services::systemInventories();
     return services;
 }
 

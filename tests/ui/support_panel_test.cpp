@@ -267,7 +267,7 @@ TEST(SupportPanelTest, NoticeWhenNoMailProgramTookTheTicket) {
         m.handler->failWith(c.failure);
         kv::config::AppConfig cfg;
         cfg.Support.TicketURL = "mailto:helpdesk@example.com";
-        kv::support_card::SupportServices services = m.services();
+        kv::services::SupportServices services = m.services();
         services.mailHandlerUrlLimit = c.limit;
         QWidget window;
         std::unique_ptr<QWidget> card(

@@ -61,7 +61,7 @@ TEST(WindowLookTest, ConfigurationButtonCaptionStandsOutFromItsFace) {
         kv::config::AppConfig cfg;
         cfg.Language = lang;
         auto fake = testing::FakeNetwork::failing();
-        auto window = buildMainWindow(cfg, log.logger(), testing::fakeServices(fake));
+        auto window = buildMainWindow(cfg, log.logger(), testing::fakeWindowServices(fake));
         window->show();
         ASSERT_TRUE(testing::waitForExposed(*window));
         auto* button = window->findChild<QPushButton*>("hwconfigButton");

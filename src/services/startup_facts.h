@@ -9,9 +9,9 @@
 #include <mutex>
 #include <optional>
 
-#include "diagnostics_panel/network_operations.h"
+#include "services/network_operations.h"
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 
 class StartupFacts {
   public:
@@ -36,4 +36,4 @@ class StartupFacts {
     std::optional<Result<kv::IPAddress>> gateway_;
 };
 
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services

@@ -28,7 +28,7 @@
 
 #include "common/error.h"
 
-namespace kv::support_card {
+namespace kv::services {
 
 struct HandlerCommand {
     std::string program;
@@ -58,4 +58,4 @@ inline constexpr std::chrono::milliseconds kHandlerPatience{5000};
 Status judgeHandler(std::string_view program, const std::function<std::optional<int>()>& exited,
                     std::chrono::milliseconds patience, std::chrono::milliseconds step);
 
-}  // namespace kv::support_card
+}  // namespace kv::services

@@ -1,6 +1,6 @@
 #include "fake_network.h"
 
-namespace kv::diagnostics_panel::testing {
+namespace kv::services::testing {
 
 using namespace std::chrono_literals;
 
@@ -119,4 +119,4 @@ kv::netdiag::PingResult FakeNetwork::PingOnce(const kv::netdiag::PingTarget& tar
     });
 }
 
-}  // namespace kv::diagnostics_panel::testing
+}  // namespace kv::services::testing

@@ -1,10 +1,10 @@
-#include "diagnostics_panel/background_tasks.h"
+#include "services/background_tasks.h"
 
 #include <mutex>
 
 #include "common/detached_tasks.h"
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 
 struct BackgroundTasks::State {
     explicit State(int max) : maxPerKind(max) {}
@@ -59,4 +59,4 @@ int BackgroundTasks::running(TaskKind kind) const {
     return state_->running[slot];
 }
 
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services

@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-#include "diagnostics_panel/network_operations.h"
+#include "services/network_operations.h"
 
-namespace kv::diagnostics_panel::testing {
+namespace kv::services::testing {
 
 struct FakeAnswers {
     kv::sysinfo::IdentityInfo identity{"LAB\\alice", false, "LAB", false};
@@ -90,4 +90,4 @@ class FakeNetwork final : public NetworkOperations {
     std::atomic<int> inCall_{0};
 };
 
-}  // namespace kv::diagnostics_panel::testing
+}  // namespace kv::services::testing

@@ -12,7 +12,7 @@
 #include "sysinfo/memory.h"
 #include "sysinfo/storage.h"
 
-namespace kv::hwconfig {
+namespace kv::services {
 
 class Inventories {
   public:
@@ -26,4 +26,4 @@ class Inventories {
 // This machine's inventories.
 std::shared_ptr<Inventories> systemInventories();
 
-}  // namespace kv::hwconfig
+}  // namespace kv::services

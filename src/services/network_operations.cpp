@@ -1,6 +1,6 @@
-#include "diagnostics_panel/network_operations.h"
+#include "services/network_operations.h"
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::shared_ptr<NetworkOperations> systemNetworkOperations() {
     return std::make_shared<SystemNetworkOperations>();
 }
 
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services

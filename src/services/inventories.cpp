@@ -1,10 +1,10 @@
 // See inventories.h.
 
-#include "hwconfig/inventories.h"
+#include "services/inventories.h"
 
 #include "netdiag/adapters.h"
 
-namespace kv::hwconfig {
+namespace kv::services {
 
 namespace {
 
@@ -24,4 +24,4 @@ std::shared_ptr<Inventories> systemInventories() {
     return std::make_shared<SystemInventories>();
 }
 
-}  // namespace kv::hwconfig
+}  // namespace kv::services

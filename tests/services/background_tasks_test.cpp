@@ -1,4 +1,4 @@
-#include "diagnostics_panel/background_tasks.h"
+#include "services/background_tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "common/detached_tasks.h"
-#include "diagnostics_panel/startup_facts.h"
+#include "services/startup_facts.h"
 #include "fake_network.h"
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -100,4 +100,4 @@ TEST(StartupFactsTest, KnownFactsNeedNoOperations) {
 }
 
 }  // namespace
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "hwconfig/inventories.h"
+#include "services/inventories.h"
 
-namespace kv::hwconfig::testing {
+namespace kv::services::testing {
 
-struct FakeAnswers {
+struct InventoryAnswers {
     Result<sysinfo::CPUInfo> cpu = sysinfo::CPUInfo{};
     Result<sysinfo::MemoryInfo> memory = sysinfo::MemoryInfo{};
     Result<sysinfo::StorageInfo> storage = sysinfo::StorageInfo{};
@@ -21,18 +21,18 @@ struct FakeAnswers {
 
 // A small office computer: a hybrid processor, two modules, one disk with SMART data and
 // two volumes, a wired and a disconnected wireless adapter.
-FakeAnswers sampleAnswers();
+InventoryAnswers sampleAnswers();
 
 class FakeInventories final : public Inventories {
   public:
-    explicit FakeInventories(FakeAnswers answers = sampleAnswers());
+    explicit FakeInventories(InventoryAnswers answers = sampleAnswers());
 
     Result<sysinfo::CPUInfo> cpu() override;
     Result<sysinfo::MemoryInfo> memory() override;
     Result<sysinfo::StorageInfo> storage() override;
     Result<std::vector<netdiag::AdapterDetail>> adapters() override;
 
-    void setAnswers(FakeAnswers answers);
+    void setAnswers(InventoryAnswers answers);
     // From now on every load waits in its processor call until release().
     void hold();
     // Lets waiting and later loads run.
@@ -49,10 +49,10 @@ class FakeInventories final : public Inventories {
 
     mutable std::mutex mu_;
     mutable std::condition_variable changed_;
-    FakeAnswers answers_;
+    InventoryAnswers answers_;
     bool held_ = false;
     int waiting_ = 0;
     std::vector<std::string> calls_;
 };
 
-}  // namespace kv::hwconfig::testing
+}  // namespace kv::services::testing

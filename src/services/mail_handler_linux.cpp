@@ -2,7 +2,7 @@
 // on /dev/null. Its status is awaited for a while (see startMailHandler); a handler that
 // runs on is reaped by a task of its own when it ends.
 
-#include "support_card/mail_handler.h"
+#include "services/mail_handler.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace kv::support_card {
+namespace kv::services {
 
 namespace {
 
@@ -132,4 +132,4 @@ Status startMailHandler(const std::string& url) {
     return verdict;
 }
 
-}  // namespace kv::support_card
+}  // namespace kv::services

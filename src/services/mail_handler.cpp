@@ -1,8 +1,8 @@
-#include "support_card/mail_handler.h"
+#include "services/mail_handler.h"
 
 #include <thread>
 
-namespace kv::support_card {
+namespace kv::services {
 
 Status judgeHandler(std::string_view program, const std::function<std::optional<int>()>& exited,
                     std::chrono::milliseconds patience, std::chrono::milliseconds step) {
@@ -22,4 +22,4 @@ Status judgeHandler(std::string_view program, const std::function<std::optional<
     }
 }
 
-}  // namespace kv::support_card
+}  // namespace kv::services

@@ -1,8 +1,9 @@
 #pragma once
-// Short-lived background tasks of the diagnostics panel, each on a thread of its own, so
-// that a slow measurement never holds up the next tick. At most a few tasks of one kind
-// run at a time: a tick that finds that many still running starts none of that kind,
-// which keeps threads and tool processes bounded however slow the tools are.
+// The one scheduler of the cards' short-lived background tasks, each on a thread of its
+// own, so that a slow measurement never holds up the next tick or the window. At most a
+// few tasks of one kind run at a time: a start that finds that many still running starts
+// none of that kind, which keeps threads and tool processes bounded however slow the
+// tools are.
 //
 // Tasks are detached (kv::startDetachedTask): they are counted with the program's other
 // detached tasks, which its exit waits for a moment or leaves behind.
@@ -12,8 +13,10 @@
 #include <functional>
 #include <memory>
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 
+// The kinds of every user in one list, each bounded on its own. Startup: the start-up
+// facts' look-ups. Network, Ping, Directory, Dns: the diagnostics panel's measurements.
 // SupportEmail: the support card's report and mail handler start. Count is no kind: it
 // follows the last one and gives their number.
 enum class TaskKind { Startup, Network, Ping, Directory, Dns, SupportEmail, Count };
@@ -41,4 +44,4 @@ class BackgroundTasks {
     std::shared_ptr<State> state_;
 };
 
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services

@@ -1,11 +1,11 @@
 // The shell's URL handler, run through rundll32 (hidden: startDetached gives the child no
 // window).
 
-#include "support_card/mail_handler.h"
+#include "services/mail_handler.h"
 
 #include "platform/process.h"
 
-namespace kv::support_card {
+namespace kv::services {
 
 namespace {
 
@@ -30,4 +30,4 @@ Status startMailHandler(const std::string& url) {
     return kv::platform::startDetached(command.program, command.args);
 }
 
-}  // namespace kv::support_card
+}  // namespace kv::services

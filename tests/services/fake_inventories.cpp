@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-namespace kv::hwconfig::testing {
+namespace kv::services::testing {
 
-FakeAnswers sampleAnswers() {
-    FakeAnswers a;
+InventoryAnswers sampleAnswers() {
+    InventoryAnswers a;
     sysinfo::CPUInfo cpu;
     cpu.Name = "12th Gen Intel(R) Core(TM) i5-1245U";
     cpu.Manufacturer = "GenuineIntel";
@@ -71,7 +71,7 @@ FakeAnswers sampleAnswers() {
     return a;
 }
 
-FakeInventories::FakeInventories(FakeAnswers answers) : answers_(std::move(answers)) {}
+FakeInventories::FakeInventories(InventoryAnswers answers) : answers_(std::move(answers)) {}
 
 void FakeInventories::record(const char* name) {
     std::lock_guard lock(mu_);
@@ -107,7 +107,7 @@ Result<std::vector<netdiag::AdapterDetail>> FakeInventories::adapters() {
     return answers_.adapters;
 }
 
-void FakeInventories::setAnswers(FakeAnswers answers) {
+void FakeInventories::setAnswers(InventoryAnswers answers) {
     std::lock_guard lock(mu_);
     answers_ = std::move(answers);
 }
@@ -138,4 +138,4 @@ std::vector<std::string> FakeInventories::calls() const {
     return calls_;
 }
 
-}  // namespace kv::hwconfig::testing
+}  // namespace kv::services::testing

@@ -16,7 +16,7 @@
 #include "netdiag/ping.h"
 #include "sysinfo/device.h"
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 
 class NetworkOperations {
   public:
@@ -39,4 +39,4 @@ class NetworkOperations {
 // The operations of this computer: the network facts and the identity facts.
 std::shared_ptr<NetworkOperations> systemNetworkOperations();
 
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services

@@ -1,8 +1,8 @@
-#include "diagnostics_panel/startup_facts.h"
+#include "services/startup_facts.h"
 
-#include "diagnostics_panel/background_tasks.h"
+#include "services/background_tasks.h"
 
-namespace kv::diagnostics_panel {
+namespace kv::services {
 
 std::shared_ptr<StartupFacts> StartupFacts::begin(std::shared_ptr<NetworkOperations> ops) {
     auto facts = std::make_shared<StartupFacts>();
@@ -55,4 +55,4 @@ Result<kv::IPAddress> StartupFacts::gateway() {
     return *gateway_;
 }
 
-}  // namespace kv::diagnostics_panel
+}  // namespace kv::services
