@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "common/detached_tasks.h"
-#include "services/background_tasks.h"
 #include "fake_network.h"
-#include "services/inventories.h"
 #include "hwconfig/inventory_load.h"
 #include "logging/logger.h"
+#include "services/background_tasks.h"
+#include "services/inventories.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     auto network = kv::services::testing::FakeNetwork::failing();
     kv::ui::WindowServices services;
     services.panel.network = network;
-    services.panel.startup = kv::services::StartupFacts::known(kv::sysinfo::IdentityInfo{},
-                                                               network->DefaultGatewayIP());
+    services.panel.startup =
+        kv::services::StartupFacts::known(kv::sysinfo::IdentityInfo{}, network->DefaultGatewayIP());
     services.support = kv::services::systemSupportServices(network);
     services.inventories = inventories;
     auto mainWindow = kv::ui::buildMainWindow(kv::config::AppConfig{}, logger, services);

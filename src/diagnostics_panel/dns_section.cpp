@@ -18,7 +18,8 @@ std::string statusWord(bool ok, std::string_view lang) {
 
 }  // namespace
 
-DnsCheck runDnsCheck(kv::services::NetworkOperations& ops, const std::vector<std::string>& testHosts) {
+DnsCheck runDnsCheck(kv::services::NetworkOperations& ops,
+                     const std::vector<std::string>& testHosts) {
     DnsCheck check;
     check.servers = ops.CheckDNSServerAvailability(ops.ListDNSServers());
     check.hosts = ops.CheckDNSHosts(testHosts);

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "services/network_operations.h"
 #include "diagnostics_panel/status_level.h"
 #include "logging/logger.h"
+#include "services/network_operations.h"
 
 namespace kv::diagnostics_panel {
 
@@ -18,7 +18,8 @@ struct DnsCheck {
 };
 
 // Lists and checks the DNS servers, then resolves the test host names. Blocks.
-DnsCheck runDnsCheck(kv::services::NetworkOperations& ops, const std::vector<std::string>& testHosts);
+DnsCheck runDnsCheck(kv::services::NetworkOperations& ops,
+                     const std::vector<std::string>& testHosts);
 
 // "Servers: 10.0.0.53 (OK), 10.0.0.54 (FAIL)", or "not detected" without servers.
 std::string dnsServersText(const std::vector<kv::netdiag::DNSServer>& servers,

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "services/network_operations.h"
 #include "logging/logger.h"
+#include "services/network_operations.h"
 
 namespace kv::diagnostics_panel {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/network_operations.h"
 #include "logging/logger.h"
+#include "services/network_operations.h"
 
 namespace kv::diagnostics_panel {
 

@@ -78,7 +78,8 @@ std::array<PingRowView, 4> initialPingRows(const Result<kv::IPAddress>& gateway,
                                            std::string_view lang) {
     std::array<PingRowView, 4> rows;
     for (std::size_t i = 0; i < kv::services::kInternetTargetNames.size(); ++i) {
-        rows[i] = {statusUnknown, std::string(kv::services::kInternetTargetNames[i]), std::string(kPending)};
+        rows[i] = {statusUnknown, std::string(kv::services::kInternetTargetNames[i]),
+                   std::string(kPending)};
     }
     const std::optional<PingTarget> target = gatewayTargetOf(gateway);
     rows[rowGateway] = {

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "services/network_operations.h"
-#include "services/ping_targets.h"
 #include "diagnostics_panel/status_level.h"
 #include "logging/logger.h"
+#include "services/network_operations.h"
+#include "services/ping_targets.h"
 
 namespace kv::diagnostics_panel {
 

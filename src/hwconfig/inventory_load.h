@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "services/inventories.h"
 #include "logging/logger.h"
+#include "services/inventories.h"
 
 namespace kv::hwconfig {
 

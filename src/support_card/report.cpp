@@ -7,9 +7,9 @@
 #include "common/text.h"
 #include "common/visible_text.h"
 #include "device_card/device_facts.h"
+#include "netdiag/ping.h"
 #include "services/connection_text.h"
 #include "services/ping_targets.h"
-#include "netdiag/ping.h"
 
 namespace kv::support_card {
 
@@ -34,7 +34,8 @@ std::string milliseconds(const PingResult& result) {
     return decimal(static_cast<long long>(result.AvgRTT.count()));
 }
 
-void deviceSection(std::string& out, const kv::services::SupportServices& services, std::string_view osCaption) {
+void deviceSection(std::string& out, const kv::services::SupportServices& services,
+                   std::string_view osCaption) {
     auto [info, status] = services.deviceInfo();
     if (!status) {
         return;
@@ -94,8 +95,8 @@ void networkSection(std::string& out, kv::services::NetworkOperations& network) 
     }
     out += "=== Network ===\r\n";
     out += fillFormat("Outbound IP: %s\r\n", {address});
-    out += "Connection: " +
-           shown(kv::services::connectionText(network.DetectConnectionType(), " - "));
+    out +=
+        "Connection: " + shown(kv::services::connectionText(network.DetectConnectionType(), " - "));
     out += "\r\n\r\n";
 }
 
@@ -140,7 +141,8 @@ void dnsSection(std::string& out, kv::services::NetworkOperations& network) {
 
 }  // namespace
 
-std::string generateSupportEmailBody(std::string_view /*lang*/, const kv::services::SupportServices& services,
+std::string generateSupportEmailBody(std::string_view /*lang*/,
+                                     const kv::services::SupportServices& services,
                                      std::string_view osCaption) {
     std::string out;
     out.reserve(1024);

@@ -18,7 +18,8 @@ extern const std::string_view kOsVersionCaption;
 // The report. `lang` does not change it: support reads English. Blocks for every probe
 // in turn (pings included), so it runs off the UI thread. `osCaption` names the
 // operating system's line.
-std::string generateSupportEmailBody(std::string_view lang, const kv::services::SupportServices& services,
+std::string generateSupportEmailBody(std::string_view lang,
+                                     const kv::services::SupportServices& services,
                                      std::string_view osCaption = kOsVersionCaption);
 
 }  // namespace kv::support_card

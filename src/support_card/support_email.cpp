@@ -77,7 +77,8 @@ std::string buildSupportMailto(std::string_view recipient, std::string_view host
 }
 
 TicketOutcome openSupportEmail(const std::string& mailtoURL, std::string_view lang,
-                               kv::logging::Logger& logger, const kv::services::SupportServices& services) {
+                               kv::logging::Logger& logger,
+                               const kv::services::SupportServices& services) {
     TicketOutcome outcome;
     const TicketRecipient recipient = mailtoRecipient(mailtoURL);
     if (recipient.parseError) {

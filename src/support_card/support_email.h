@@ -40,6 +40,7 @@ std::string buildSupportMailto(std::string_view recipient, std::string_view host
 // started or reports a failure, "email_opened" when it took the address. The outcome
 // carries the report for the window to offer another way.
 TicketOutcome openSupportEmail(const std::string& mailtoURL, std::string_view lang,
-                               kv::logging::Logger& logger, const kv::services::SupportServices& services);
+                               kv::logging::Logger& logger,
+                               const kv::services::SupportServices& services);
 
 }  // namespace kv::support_card

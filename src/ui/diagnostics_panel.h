@@ -10,10 +10,10 @@
 #include <string>
 
 #include "config/config.h"
+#include "logging/logger.h"
 #include "services/background_tasks.h"
 #include "services/network_operations.h"
 #include "services/startup_facts.h"
-#include "logging/logger.h"
 
 namespace kv::ui {
 

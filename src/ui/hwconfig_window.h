@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "services/inventories.h"
 #include "logging/logger.h"
+#include "services/inventories.h"
 
 namespace kv::ui {
 

@@ -110,9 +110,10 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     column->addWidget(support);
     QPushButton* configurationButton = newConfigurationButton(lang);
     // Every tap opens one more configuration window, with a load of its own.
-    QObject::connect(
-        configurationButton, &QPushButton::clicked, configurationButton,
-        [lang, &logger, inventories = services.inventories] { showHardwareConfigWindow(lang, logger, inventories); });
+    QObject::connect(configurationButton, &QPushButton::clicked, configurationButton,
+                     [lang, &logger, inventories = services.inventories] {
+                         showHardwareConfigWindow(lang, logger, inventories);
+                     });
     column->addWidget(configurationButton);
 
     auto* split = new QSplitter(Qt::Horizontal);

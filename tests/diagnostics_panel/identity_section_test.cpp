@@ -164,7 +164,8 @@ TEST(IdentitySectionTest, ProbesAskOnlyWhatTheirKindNeeds) {
     }
     {
         kv::services::testing::FakeNetwork fake;
-        fake.change([](kv::services::testing::FakeAnswers& a) { a.dcHost = kv::Error("nltest failed"); });
+        fake.change(
+            [](kv::services::testing::FakeAnswers& a) { a.dcHost = kv::Error("nltest failed"); });
         auto result = probeDirectory(fake, {"u", true, "corp.example.com", false});
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(fake.calls("PingOnce"), 0) << "no controller, no ping";

@@ -73,7 +73,9 @@ TEST(PingRowTest, OverallLevelOnItsOwnScale) {
 TEST(PingCycleTest, PingsTheFourTargetsInOrderAndNamesTheGateway) {
     FakeNetwork fake(0ms);
     fake.change([](kv::services::testing::FakeAnswers& a) {
-        a.pingTimes = {{"8.8.8.8", 20ms}, {"1.1.1.1", 80ms}, {std::string(kv::services::kMicrosoftHost), 200ms}};
+        a.pingTimes = {{"8.8.8.8", 20ms},
+                       {"1.1.1.1", 80ms},
+                       {std::string(kv::services::kMicrosoftHost), 200ms}};
         a.pingTime = 1ms;
     });
     const PingCycle cycle = runPingCycle(fake);

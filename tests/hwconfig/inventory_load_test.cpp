@@ -8,10 +8,10 @@
 namespace kv::hwconfig {
 namespace {
 
-using kv::testing::LogCapture;
-using kv::services::testing::InventoryAnswers;
 using kv::services::testing::FakeInventories;
+using kv::services::testing::InventoryAnswers;
 using kv::services::testing::sampleAnswers;
+using kv::testing::LogCapture;
 
 TEST(InventoryLoadTest, AsksTheFourInventoriesInOrderAndLogsFourRecords) {
     FakeInventories fake;

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "common/detached_tasks.h"
-#include "services/startup_facts.h"
 #include "fake_network.h"
+#include "services/startup_facts.h"
 
 namespace kv::services {
 namespace {

@@ -66,7 +66,7 @@ struct Machine {
 
     // Services answering from this machine; `network` receives the stand-in used.
     kv::services::SupportServices services(std::shared_ptr<FakeNetwork>* network = nullptr,
-                             std::chrono::milliseconds delay = 0ms) {
+                                           std::chrono::milliseconds delay = 0ms) {
         auto fake = std::make_shared<FakeNetwork>(delay, answers);
         if (network != nullptr) {
             *network = fake;

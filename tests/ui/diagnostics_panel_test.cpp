@@ -408,8 +408,8 @@ TEST(DiagnosticsPanelTest, ScheduleTicksEveryThreeSecondsFirstAfterThree) {
     });
     PanelServices services;  // the program's schedule
     services.network = fake;
-    services.startup = kv::services::StartupFacts::known({"CORP\\alice", true, "corp.example.com", false},
-                                               *kv::IPAddress::parse("10.20.0.1"));
+    services.startup = kv::services::StartupFacts::known(
+        {"CORP\\alice", true, "corp.example.com", false}, *kv::IPAddress::parse("10.20.0.1"));
     testing::FileLogger log;
     QWidget window;
     QElapsedTimer since;

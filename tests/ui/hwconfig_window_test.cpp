@@ -25,8 +25,8 @@
 namespace kv::ui {
 namespace {
 
-using kv::services::testing::InventoryAnswers;
 using kv::services::testing::FakeInventories;
+using kv::services::testing::InventoryAnswers;
 using kv::services::testing::sampleAnswers;
 using kv::testing::LogCapture;
 using namespace std::chrono_literals;

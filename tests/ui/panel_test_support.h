@@ -34,8 +34,7 @@ inline PanelServices fakeServices(
     fake->change([&](const FakeAnswers& a) { answers = a; });
     PanelServices services;
     services.network = fake;
-    services.startup =
-        kv::services::StartupFacts::known(answers.identity, answers.gateway);
+    services.startup = kv::services::StartupFacts::known(answers.identity, answers.gateway);
     services.tickInterval = tick;
     return services;
 }
@@ -51,8 +50,7 @@ inline WindowServices fakeWindowServices(
     WindowServices services;
     services.panel = fakeServices(fake, tick);
     services.support = kv::services::systemSupportServices(fake);
-    services.inventories =
-        inventories ? std::move(inventories) : kv::services::systemInventories();
+    services.inventories = inventories ? std::move(inventories) : kv::services::systemInventories();
     return services;
 }
 

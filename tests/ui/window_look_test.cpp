@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/card.h"
 #include "panel_test_support.h"
+#include "ui/card.h"
 #include "ui/main_window.h"
 #include "ui_test_support.h"
 
