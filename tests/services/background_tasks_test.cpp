@@ -17,6 +17,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A detached task counts as finished a moment before its thread has exited. This program
+// ends right after its last tasks, so its end waits for them and then lets their threads
+// exit: a process that ends while a thread is still exiting can crash under Wine.
+class LetTaskThreadsExit : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        EXPECT_TRUE(waitForDetachedTasks(5s));
+        std::this_thread::sleep_for(200ms);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kLetTaskThreadsExit =
+    ::testing::AddGlobalTestEnvironment(new LetTaskThreadsExit);
+
 TEST(BackgroundTasksTest, AtMostTheLimitPerKindRunAndFinishedOnesFreeTheirPlace) {
     BackgroundTasks tasks(2);
     std::promise<void> gate;
