@@ -52,11 +52,7 @@ void runGuarded(std::function<void()>& task) {
     } catch (...) {
         reportFailure("unknown exception");
     }
-    try {
-        task = nullptr;
-    } catch (...) {
-        reportFailure("exception while releasing a finished task");
-    }
+    task = nullptr;  // destructors do not throw: what the task held goes here
 }
 
 void taskFinished() {
