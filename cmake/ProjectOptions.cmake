@@ -28,6 +28,13 @@ if(KELVORA_BUILD_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined -g)
     add_link_options(-fsanitize=address,undefined)
+    # Clang 14 with UBSan does not fold `if consteval` in the standard library, so every
+    # string copy ran its compile-time loop a character at a time (ten times slower than
+    # memcpy, and each step traced by the fuzzer's comparison hooks). Without the feature
+    # macro the library asks __builtin_is_constant_evaluated(), which clang folds.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15)
+        add_compile_options(-U__cpp_if_consteval)
+    endif()
 endif()
 
 if(MSVC)

@@ -1,5 +1,7 @@
 #include "config/config_ini.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -239,35 +241,44 @@ std::string excerpt(std::string_view line) {
 enum class LineStatus { kLine, kEnd, kTooLong, kFileTooLarge };
 
 // Reads a stream line by line: "\n" ends a line, a "\r" before it is dropped. Lines and
-// the whole input are bounded.
+// the whole input are bounded. The stream is read a block at a time and each line is
+// found with memchr, so a long file costs a few copies, not a call per byte.
 class LineReader {
   public:
     explicit LineReader(std::istream& in) : buf_(in.rdbuf()) {}
 
     LineStatus next(std::string& line) {
         line.clear();
-        if (buf_ == nullptr || atEnd_) {
-            return LineStatus::kEnd;
-        }
         bool any = false;
-        for (;;) {
-            int c = buf_->sbumpc();
-            if (c == std::char_traits<char>::eof()) {
-                atEnd_ = true;
-                break;
-            }
+        while (pos_ < len_ || refill()) {
             any = true;
-            if (++total_ > kIniMaxFileBytes) {
-                return LineStatus::kFileTooLarge;
-            }
-            if (c == '\n') {
-                break;
-            }
-            if (line.size() >= kIniMaxLineBytes) {
+            const char* start = block_.data() + pos_;
+            const std::size_t avail = len_ - pos_;
+            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
+            const std::size_t text =
+                newline != nullptr ? static_cast<std::size_t>(newline - start) : avail;
+            // Room before a byte breaks a bound; on the same byte the file bound is the one
+            // reported.
+            const std::size_t fileRoom = kIniMaxFileBytes - total_;
+            const std::size_t lineRoom = kIniMaxLineBytes - line.size();
+            if (text > std::min(fileRoom, lineRoom)) {
+                if (fileRoom <= lineRoom) {
+                    return LineStatus::kFileTooLarge;
+                }
                 ++number_;
                 return LineStatus::kTooLong;
             }
-            line.push_back(static_cast<char>(c));
+            line.append(start, text);
+            total_ += text;
+            pos_ += text;
+            if (newline != nullptr) {
+                if (text == fileRoom) {
+                    return LineStatus::kFileTooLarge;
+                }
+                ++total_;
+                ++pos_;
+                break;
+            }
         }
         if (!any) {
             return LineStatus::kEnd;
@@ -294,7 +305,23 @@ class LineReader {
         }
     }
 
+    // Reads the next block; false at the end of the input.
+    bool refill() {
+        if (buf_ == nullptr || atEnd_) {
+            return false;
+        }
+        const std::streamsize got =
+            buf_->sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+        pos_ = 0;
+        len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        atEnd_ = len_ == 0;
+        return !atEnd_;
+    }
+
     std::streambuf* buf_;
+    std::array<char, 16 * 1024> block_;  // only [0, len_) is read
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
     std::size_t number_ = 0;
     std::size_t total_ = 0;
     bool atEnd_ = false;

@@ -259,6 +259,69 @@ TEST(IniBoundsTest, OversizedInputIsAnError) {
     EXPECT_TRUE(file.error().has(kIniErrorRead)) << file.error().text();
 }
 
+// The file bound holds to the byte, whether the byte past it ends a line or not.
+TEST(IniBoundsTest, FileBoundIsExact) {
+    // Comment lines filling `size` bytes; the last one ends with `last`.
+    auto fileOf = [](std::size_t size, char last) {
+        std::string text;
+        const std::string line = "# " + std::string(998, 'c') + "\n";
+        while (text.size() + line.size() < size) {
+            text += line;
+        }
+        const std::size_t rest = size - text.size();
+        text += "#";
+        text += std::string(rest - 1, 'c');
+        text.back() = last;
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::size_t size;
+        char last;
+        bool refused;
+    } cases[] = {
+        {"at_the_bound_with_newline", kIniMaxFileBytes, '\n', false},
+        {"at_the_bound_without_newline", kIniMaxFileBytes, 'c', false},
+        {"one_newline_past", kIniMaxFileBytes + 1, '\n', true},
+        {"one_byte_past", kIniMaxFileBytes + 1, 'c', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = fileOf(c.size, c.last);
+        ASSERT_EQ(text.size(), c.size);
+        Result<IniFile> file = parse(text);
+        EXPECT_EQ(!file.ok(), c.refused);
+        if (!file.ok()) {
+            EXPECT_TRUE(file.error().has(kIniErrorRead)) << file.error().text();
+        }
+    }
+}
+
+// Lines longer than one read of the stream, and lines that end on either side of a read's
+// edge, come out whole and keep their numbers.
+TEST(IniBoundsTest, LinesAcrossReadsComeOutWhole) {
+    const std::size_t lengths[] = {1, 16379, 16380, 16381, 40000, 3, kIniMaxLineBytes - 6};
+    std::string text = "[s]\n";
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+        text +=
+            numbered("k", i) + "=" + std::string(lengths[i], static_cast<char>('a' + i)) + "\r\n";
+    }
+    Result<IniFile> file = parse(text);
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+        EXPECT_EQ(file->value("s", numbered("k", i)),
+                  std::string(lengths[i], static_cast<char>('a' + i)))
+            << "line " << i + 2;
+    }
+    // The line after them is counted right.
+    Result<IniFile> broken = parse(text + "[unclosed\n");
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().text().rfind(
+                  "test.ini: line " + std::to_string(std::size(lengths) + 2) + ":", 0),
+              0u)
+        << broken.error().text();
+}
+
 // Files whose replacements together grow past the total bound are refused; the same
 // replacements under the bound are read.
 TEST(IniBoundsTest, TotalExpansionBound) {
