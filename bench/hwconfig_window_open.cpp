@@ -94,13 +94,14 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    kv::logging::Logger logger(kv::logging::Config{}, std::make_unique<DropSink>());
+    auto logger =
+        std::make_shared<kv::logging::Logger>(kv::logging::Config{}, std::make_unique<DropSink>());
     auto inventories = std::make_shared<SlowedInventories>(std::chrono::milliseconds(extraMs));
 
     {
         QElapsedTimer t;
         t.start();
-        static_cast<void>(kv::hwconfig::loadInventories(*inventories, logger));
+        static_cast<void>(kv::hwconfig::loadInventories(*inventories, *logger));
         std::printf("one load of the four inventories on its own: %.1f ms\n", ms(t.nsecsElapsed()));
     }
 

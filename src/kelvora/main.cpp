@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 
     toolkitDefaultHandler = qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
-    kv::ui::Run(app, cfg, *logger, services, kv::config::configState(loaded, problems));
+    kv::ui::Run(app, cfg, logger, services, kv::config::configState(loaded, problems));
     logger->Sync();
     return exitLeavingBackgroundTasks(0);
 }

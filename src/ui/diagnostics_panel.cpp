@@ -6,16 +6,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
-#include <functional>
-#include <optional>
+#include <vector>
 
 #include "catalog/i18n.h"
-#include "diagnostics_panel/dns_section.h"
-#include "diagnostics_panel/identity_section.h"
-#include "diagnostics_panel/network_section.h"
-#include "diagnostics_panel/panel_status.h"
-#include "diagnostics_panel/ping_monitor.h"
-#include "services/connection_text.h"
+#include "diagnostics_panel/panel_checks.h"
+#include "diagnostics_panel/panel_content.h"
 #include "ui/card.h"
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
@@ -28,288 +23,259 @@
 
 namespace kv::ui {
 
-using kv::catalog::tr;
-
 namespace dg = kv::diagnostics_panel;
 
 namespace {
 
-// What the background tasks share. They hold it, so it stays while any of them runs,
-// also after the panel is gone; the post gate then drops their results.
-struct TaskContext {
-    std::shared_ptr<kv::services::NetworkOperations> ops;
-    kv::logging::Logger* logger = nullptr;
-    std::string lang;
-    kv::sysinfo::IdentityInfo identity;
-    std::vector<std::string> testHosts;
-    dg::PingLogGate pingLog;
-    std::shared_ptr<PostGate> post;
-};
-
-struct PingRowWidgets {
+// The widgets of one line; which exist depends on the section's shape.
+struct LineWidgets {
     StatusIndicator* indicator = nullptr;
-    ElidingLabel* name = nullptr;
+    ElidingLabel* caption = nullptr;  // the name of an indicator line
     QLabel* value = nullptr;
 };
 
-// The panel's state and its operations; lives as long as the card (its parent).
+struct SectionWidgets {
+    std::vector<LineWidgets> lines;
+    QVBoxLayout* list = nullptr;  // the further lines of a Lines section
+};
+
+void setValueText(QLabel* label, const QString& text) {
+    if (auto* eliding = dynamic_cast<ElidingLabel*>(label)) {
+        eliding->setFullText(text);
+    } else {
+        label->setText(text);
+    }
+}
+
+// Draws the panel's content and runs its checks. Lives as long as the card (its parent
+// once built).
 class DiagnosticsPanel : public QObject {
   public:
-    DiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                     kv::logging::Logger& logger, const PanelServices& services, QWidget* card)
-        : QObject(card),
-          lang_(lang),
-          tasks_(services.maxTasksPerKind),
-          ctx_(std::make_shared<TaskContext>()) {
-        ctx_->ops = services.network;
-        ctx_->logger = &logger;
-        ctx_->lang = lang;
-        ctx_->testHosts = cfg.DNS.TestHosts;
-        ctx_->post = std::make_shared<PostGate>(this);
-    }
+    DiagnosticsPanel(dg::PanelModel model, std::shared_ptr<dg::CheckContext> context,
+                     int maxTasksPerKind)
+        : model_(std::move(model)),
+          shown_(model_.content()),
+          tasks_(maxTasksPerKind),
+          context_(std::move(context)),
+          post_(std::make_shared<PostGate>(this)) {}
 
-    ~DiagnosticsPanel() override { ctx_->post->close(); }
+    ~DiagnosticsPanel() override { post_->close(); }
 
-    QWidget* buildBanner() {
-        banner_ = new StatusBanner(tr_("diag_status_collecting"));
-        return banner_;
-    }
-
-    QWidget* buildIdentity(const kv::sysinfo::IdentityInfo& identity, QWidget* w) {
-        ctx_->identity = identity;
-        const dg::IdentityLines lines = dg::identityLines(identity, lang_);
-        FormGrid form;
-        const std::string user = identity.LoggedInUser;
-        const std::string domain = identity.DomainName;
-        form.addRow(toQString(lines.user.caption), toQString(lines.user.value), false,
-                    newCopyButton([user] { return user; }, w));
-        form.addRow(toQString(lines.domainJoined.caption), toQString(lines.domainJoined.value),
-                    false);
-        form.addRow(toQString(lines.domain.caption), toQString(lines.domain.value), false,
-                    newCopyButton([domain] { return domain; }, w));
-        if (lines.directory) {
-            directoryValue_ = form.addRow(toQString(lines.directory->caption),
-                                          toQString(lines.directory->value), false);
-            directoryValue_->setObjectName("directoryValue");
-        }
-        ctx_->logger->Info("identity_info", dg::identityInfoFields(identity));
-        if (identity.DomainJoined || identity.AzureADJoined) {
-            startOnceShown([this] { refreshDC(); });
-        }
-        return form.widget();
-    }
-
-    QWidget* buildNetwork(QWidget* w) {
-        FormGrid form;
-        auto* copy = newCopyButton([this] { return outboundValue_->text().toStdString(); }, w);
-        outboundValue_ = form.addRow(tr_("diag_outbound_key"), tr_("diag_resolving"), true, copy);
-        outboundValue_->setObjectName("outboundValue");
-        connectionValue_ = form.addRow(tr_("diag_conn_key"), tr_("diag_resolving"), false);
-        connectionValue_->setObjectName("connectionValue");
-        startOnceShown([this] { refreshNetwork(); });
-        return form.widget();
-    }
-
-    QWidget* buildPing(const Result<kv::IPAddress>& gateway) {
+    // The banner and the sections as the content has them now, in one widget.
+    QWidget* build(QWidget* window) {
         auto* content = new QWidget;
-        QGridLayout* grid = newGrid(content, 8, 2, 1);
-        const auto rows = dg::initialPingRows(gateway, lang_);
+        content->setObjectName("diagnosticsContent");
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        banner_ = new StatusBanner(toQString(shown_.bannerText));
+        layout->addWidget(banner_);
+        for (std::size_t s = 0; s < shown_.sections.size(); ++s) {
+            const dg::ContentSection& section = shown_.sections[s];
+            layout->addWidget(newSeparator());
+            layout->addWidget(newSectionTitle(toQString(section.title)));
+            layout->addWidget(buildSection(s, window));
+        }
+        alignCaptions(content);
+        return content;
+    }
+
+    // Starts every check once the event loop runs (while the window is still being built
+    // and shown, the tools they start would only compete with it), then the schedule.
+    void start(std::chrono::milliseconds interval) {
+        QTimer::singleShot(0, this, [this] { runChecks(false); });
+        auto* schedule = new QTimer(this);
+        schedule->setInterval(static_cast<int>(interval.count()));
+        connect(schedule, &QTimer::timeout, this, [this] { runChecks(true); });
+        schedule->start();
+    }
+
+  private:
+    QWidget* buildSection(std::size_t s, QWidget* window) {
+        const dg::ContentSection& section = shown_.sections[s];
+        switch (section.shape) {
+            case dg::SectionShape::Form:
+                return buildForm(s, window);
+            case dg::SectionShape::Indicators:
+                return buildIndicators(s);
+            case dg::SectionShape::Lines:
+                return buildLines(s);
+        }
+        return new QWidget;
+    }
+
+    QWidget* buildForm(std::size_t s, QWidget* window) {
+        FormGrid form;
+        const std::vector<dg::ContentLine>& lines = shown_.sections[s].lines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const dg::ContentLine& line = lines[i];
+            QWidget* copy = nullptr;
+            if (line.copyText) {
+                copy = newCopyButton([this, s, i] { return copyText(s, i); }, window);
+            }
+            ElidingLabel* value =
+                form.addRow(toQString(line.caption), toQString(line.value), line.monospace, copy);
+            if (!line.name.empty()) {
+                value->setObjectName(toQString(line.name));
+            }
+            sections_[s].lines.push_back({nullptr, nullptr, value});
+        }
+        return form.widget();
+    }
+
+    QWidget* buildIndicators(std::size_t s) {
+        const dg::ContentSection& section = shown_.sections[s];
+        auto* body = new QWidget;
+        QGridLayout* grid = newGrid(body, 8, 2, 1);
         QList<StatusIndicator*> indicators;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            PingRowWidgets& row = pingRows_[i];
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            const dg::ContentLine& line = section.lines[i];
+            LineWidgets row;
             row.indicator = new StatusIndicator;
-            row.name = new ElidingLabel(toQString(rows[i].name));
-            row.name->setObjectName("pingName");
-            row.value = plainTextLabel(new QLabel(toQString(rows[i].value)));
-            row.value->setObjectName("pingValue");
+            row.caption = new ElidingLabel(toQString(line.caption));
+            row.caption->setObjectName(toQString(section.captionName));
+            row.value = plainTextLabel(new QLabel(toQString(line.value)));
+            row.value->setObjectName(toQString(line.name));
             row.value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const int r = static_cast<int>(i);
             grid->addWidget(row.indicator, r, 0);
-            grid->addWidget(row.name, r, 1);
+            grid->addWidget(row.caption, r, 1);
             grid->addWidget(row.value, r, 2);
             indicators.append(row.indicator);
+            sections_[s].lines.push_back(row);
         }
-        pulse_ = startPulseLoop(indicators, this);
-        startOnceShown([this] { updatePing(); });
-        return content;
+        startPulseLoop(indicators, this);
+        return body;
     }
 
-    QWidget* buildDns() {
-        auto* content = new QWidget;
-        auto* layout = new QVBoxLayout(content);
+    QWidget* buildLines(std::size_t s) {
+        const dg::ContentSection& section = shown_.sections[s];
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(2);
-        dnsServers_ = new ElidingLabel(tr_("diag_dns_servers_resolve"));
-        dnsServers_->setObjectName("dnsServers");
-        dnsServers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        auto* hostBox = new QWidget;
-        hostBox->setObjectName("dnsHosts");
-        hostList_ = new QVBoxLayout(hostBox);
-        hostList_->setContentsMargins(0, 0, 0, 0);
-        hostList_->setSpacing(2);
-        layout->addWidget(dnsServers_);
-        layout->addWidget(hostBox);
-        startOnceShown([this] { refreshDNS(); });
-        return content;
-    }
-
-    void startSchedule(std::chrono::milliseconds interval) {
-        schedule_ = new QTimer(this);
-        schedule_->setInterval(static_cast<int>(interval.count()));
-        connect(schedule_, &QTimer::timeout, this, [this] {
-            refreshNetwork();
-            updatePing();
-            refreshDC();
-        });
-        schedule_->start();
-    }
-
-  private:
-    // The first measurements start as soon as the event loop runs, in the order of the
-    // construction steps: while the window is still being built and shown, the tools
-    // they start would only compete with it for the processor.
-    void startOnceShown(std::function<void()> routine) {
-        QTimer::singleShot(0, this, std::move(routine));
-    }
-
-    QString tr_(std::string_view key) const { return toQString(kv::catalog::tr(lang_, key)); }
-
-    // ---- Routines that only start a background task ----
-
-    void refreshNetwork() {
-        tasks_.start(kv::services::TaskKind::Network, [ctx = ctx_, self = this] {
-            dg::NetworkSnapshot snapshot = dg::readNetwork(*ctx->ops);
-            ctx->logger->Info("network_info", dg::networkInfoFields(snapshot));
-            ctx->post->post([self, snapshot] { self->showNetwork(snapshot); });
-        });
-    }
-
-    void updatePing() {
-        tasks_.start(kv::services::TaskKind::Ping, [ctx = ctx_, self = this] {
-            dg::PingCycle cycle = dg::runPingCycle(*ctx->ops);
-            ctx->post->post([self, cycle] { self->showPingCycle(cycle); });
-            dg::logPingCycleIfChanged(cycle, ctx->pingLog, *ctx->logger);
-        });
-    }
-
-    void refreshDC() {
-        if (dg::directoryProbeFor(ctx_->identity) == dg::DirectoryProbe::None) {
-            return;
-        }
-        tasks_.start(kv::services::TaskKind::Directory, [ctx = ctx_, self = this] {
-            std::optional<dg::DirectoryProbeResult> result =
-                dg::probeDirectory(*ctx->ops, ctx->identity);
-            if (result) {
-                ctx->post->post([self, r = *result] { self->showDirectory(r); });
+        auto* listBox = new QWidget;
+        listBox->setObjectName(toQString(section.listName));
+        sections_[s].list = new QVBoxLayout(listBox);
+        sections_[s].list->setContentsMargins(0, 0, 0, 0);
+        sections_[s].list->setSpacing(2);
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            ElidingLabel* label = newLineLabel(section.lines[i]);
+            if (i == 0) {
+                layout->addWidget(label);
+                layout->addWidget(listBox);
+            } else {
+                sections_[s].list->addWidget(label);
             }
-        });
-    }
-
-    void refreshDNS() {
-        tasks_.start(kv::services::TaskKind::Dns, [ctx = ctx_, self = this] {
-            dg::DnsCheck check = dg::runDnsCheck(*ctx->ops, ctx->testHosts);
-            ctx->post->post([self, check] { self->showDns(check); });
-        });
-    }
-
-    // ---- Display functions, run on the UI thread ----
-
-    void showNetwork(const dg::NetworkSnapshot& snapshot) {
-        outboundValue_->setFullText(toQString(dg::outboundText(snapshot.outbound, lang_)));
-        connectionValue_->setFullText(toQString(kv::services::connectionText(snapshot.connection)));
-    }
-
-    void showPingCycle(const dg::PingCycle& cycle) {
-        const auto rows = dg::pingRows(cycle, lang_);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            pingRows_[i].indicator->setLevel(rows[i].level);
-            pingRows_[i].name->setFullText(toQString(rows[i].name));
-            pingRows_[i].value->setText(toQString(rows[i].value));
+            sections_[s].lines.push_back({nullptr, nullptr, label});
         }
-        status_.pingShown(cycle.level);
-        recomputeOverallStatus();
+        return body;
     }
 
-    void showDirectory(const dg::DirectoryProbeResult& result) {
-        if (directoryValue_ != nullptr) {
-            directoryValue_->setFullText(toQString(dg::directoryLine(result, lang_).value));
+    static ElidingLabel* newLineLabel(const dg::ContentLine& line) {
+        auto* label = new ElidingLabel(toQString(line.value));
+        label->setObjectName(toQString(line.name));
+        if (line.monospace) {
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
+        return label;
+    }
+
+    std::string copyText(std::size_t s, std::size_t i) const {
+        const auto& lines = model_.content().sections[s].lines;
+        return i < lines.size() ? lines[i].copyText.value_or("") : std::string();
+    }
+
+    // Starts a background task per check that applies (on a tick, only those the
+    // schedule repeats).
+    void runChecks(bool tick) {
+        for (const dg::PanelCheck& check : dg::panelChecks()) {
+            if ((tick && !check.repeats) || !check.applies(*context_)) {
+                continue;
+            }
+            tasks_.start(check.kind, [context = context_, post = post_, self = this, &check] {
+                check.run(*context, [&post, self](dg::ContentChange change) {
+                    post->post([self, change = std::move(change)] {
+                        change(self->model_);
+                        self->show();
+                    });
+                });
+            });
         }
     }
 
-    void showDns(const dg::DnsCheck& check) {
-        dnsServers_->setFullText(toQString(dg::dnsServersText(check.servers, lang_)));
-        clearLayout(hostList_);
-        for (const std::string& line : dg::dnsHostLines(check.hosts, lang_)) {
-            auto* label = new ElidingLabel(toQString(line));
-            label->setObjectName("dnsHost");
-            hostList_->addWidget(label);
+    // Brings the widgets to the model's content, section by section where it changed.
+    void show() {
+        const dg::PanelContent& now = model_.content();
+        if (now.bannerLevel != shown_.bannerLevel || now.bannerText != shown_.bannerText) {
+            banner_->setStatus(now.bannerLevel, toQString(now.bannerText));
         }
-        status_.dnsShown(dg::dnsLevel(check));
-        recomputeOverallStatus();
-        ctx_->logger->Info("dns_check", dg::dnsCheckFields(check));
+        for (std::size_t s = 0; s < now.sections.size(); ++s) {
+            if (now.sections[s] != shown_.sections[s]) {
+                showSection(s, now.sections[s]);
+            }
+        }
+        shown_ = now;
     }
 
-    void recomputeOverallStatus() {
-        const dg::statusLevel level = status_.bannerLevel();
-        setStatus(level, tr_(dg::bannerMessageKey(level)));
+    void showSection(std::size_t s, const dg::ContentSection& section) {
+        SectionWidgets& widgets = sections_[s];
+        if (widgets.list != nullptr && section.lines.size() != widgets.lines.size()) {
+            // The further lines of a list come and go: made again from the content.
+            clearLayout(widgets.list);
+            widgets.lines.resize(1);
+            for (std::size_t i = 1; i < section.lines.size(); ++i) {
+                ElidingLabel* label = newLineLabel(section.lines[i]);
+                widgets.list->addWidget(label);
+                widgets.lines.push_back({nullptr, nullptr, label});
+            }
+        }
+        for (std::size_t i = 0; i < section.lines.size() && i < widgets.lines.size(); ++i) {
+            const dg::ContentLine& line = section.lines[i];
+            LineWidgets& row = widgets.lines[i];
+            if (row.indicator != nullptr) {
+                row.indicator->setLevel(line.level);
+            }
+            if (row.caption != nullptr) {
+                row.caption->setFullText(toQString(line.caption));
+            }
+            setValueText(row.value, toQString(line.value));
+        }
     }
 
-    void setStatus(dg::statusLevel level, const QString& message) {
-        banner_->setStatus(level, message);
-    }
-
-    const std::string lang_;
-    dg::PanelStatus status_;
+    dg::PanelModel model_;
+    dg::PanelContent shown_;  // what the widgets show now
     kv::services::BackgroundTasks tasks_;
-    std::shared_ptr<TaskContext> ctx_;
-
+    std::shared_ptr<dg::CheckContext> context_;
+    std::shared_ptr<PostGate> post_;
     StatusBanner* banner_ = nullptr;
-    ElidingLabel* directoryValue_ = nullptr;
-    ElidingLabel* outboundValue_ = nullptr;
-    ElidingLabel* connectionValue_ = nullptr;
-    std::array<PingRowWidgets, 4> pingRows_{};
-    ElidingLabel* dnsServers_ = nullptr;
-    QVBoxLayout* hostList_ = nullptr;
-    QTimer* pulse_ = nullptr;
-    QTimer* schedule_ = nullptr;
+    std::array<SectionWidgets, 4> sections_{};
 };
 
 }  // namespace
 
 QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                             kv::logging::Logger& logger, QWidget* w,
+                             const std::shared_ptr<kv::logging::Logger>& logger, QWidget* w,
                              const PanelServices& services) {
     std::shared_ptr<kv::services::StartupFacts> startup =
         services.startup ? services.startup : kv::services::StartupFacts::begin(services.network);
+    const kv::sysinfo::IdentityInfo identity = startup->identity();
 
-    auto* content = new QWidget;
-    content->setObjectName("diagnosticsContent");
-    QWidget* card = newCard(toQString(tr(lang, "diag_title")), content);
-    auto* panel = new DiagnosticsPanel(cfg, lang, logger, services, card);
+    auto context = std::make_shared<dg::CheckContext>();
+    context->ops = services.network;
+    context->logger = logger;
+    context->lang = lang;
+    context->identity = identity;
+    context->testHosts = cfg.DNS.TestHosts;
+    logger->Info("identity_info", dg::identityInfoFields(identity));
+
+    auto* panel = new DiagnosticsPanel(dg::PanelModel(identity, startup->gateway(), lang), context,
+                                       services.maxTasksPerKind);
     panel->setObjectName("diagnosticsPanel");
-
-    QWidget* banner = panel->buildBanner();
-    QWidget* identity = panel->buildIdentity(startup->identity(), w);
-    QWidget* network = panel->buildNetwork(w);
-    QWidget* ping = panel->buildPing(startup->gateway());
-    panel->startSchedule(services.tickInterval);
-    QWidget* dns = panel->buildDns();
-
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    const auto section = [&](std::string_view titleKey, QWidget* body) {
-        layout->addWidget(newSeparator());
-        layout->addWidget(newSectionTitle(toQString(tr(lang, titleKey))));
-        layout->addWidget(body);
-    };
-    layout->addWidget(banner);
-    section("diag_identity_title", identity);
-    section("diag_network_title", network);
-    section("diag_ping_title", ping);
-    section("diag_dns_title", dns);
-    alignCaptions(content);
+    QWidget* card = newCard(toQString(kv::catalog::tr(lang, "diag_title")), panel->build(w));
+    panel->setParent(card);
+    panel->start(services.tickInterval);
     return card;
 }
 

@@ -28,10 +28,10 @@ struct PanelServices {
 };
 
 // Builds the card on the UI thread. Waits for the identity and the gateway found at
-// start; everything else runs in the background. `logger` must outlive the background
-// tasks (see kv::waitForDetachedTasks).
+// start; everything else runs in the background. The background tasks share `logger`,
+// so it stays while any of them runs.
 QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                             kv::logging::Logger& logger, QWidget* w,
+                             const std::shared_ptr<kv::logging::Logger>& logger, QWidget* w,
                              const PanelServices& services);
 
 }  // namespace kv::ui

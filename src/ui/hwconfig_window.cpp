@@ -35,10 +35,10 @@ QLabel* plainLabel(const std::string& text, const char* objectName) {
 
 class HardwareConfigWindow final : public QWidget {
   public:
-    HardwareConfigWindow(std::string lang, kv::logging::Logger& logger,
+    HardwareConfigWindow(std::string lang, std::shared_ptr<kv::logging::Logger> logger,
                          std::shared_ptr<kv::services::Inventories> inventories)
         : lang_(std::move(lang)),
-          logger_(logger),
+          logger_(std::move(logger)),
           inventories_(std::move(inventories)),
           gate_(std::make_shared<PostGate>(this)) {
         setAttribute(Qt::WA_DeleteOnClose);
@@ -95,7 +95,7 @@ class HardwareConfigWindow final : public QWidget {
     void startLoad(bool reenableRefresh) {
         std::shared_ptr<PostGate> gate = gate_;
         std::shared_ptr<kv::services::Inventories> inventories = inventories_;
-        kv::logging::Logger* logger = &logger_;
+        std::shared_ptr<kv::logging::Logger> logger = logger_;
         const std::string lang = lang_;
         const bool started = kv::startDetachedTask([=, this] {
             const kv::hwconfig::LoadResult load =
@@ -109,7 +109,7 @@ class HardwareConfigWindow final : public QWidget {
         });
         if (!started) {
             const kv::Error error("no thread could be started for the load");
-            logger_.Error("hwconfig_load_error", &error);
+            logger_->Error("hwconfig_load_error", &error);
             refresh_->setEnabled(true);
         }
     }
@@ -141,7 +141,7 @@ class HardwareConfigWindow final : public QWidget {
     }
 
     std::string lang_;
-    kv::logging::Logger& logger_;
+    std::shared_ptr<kv::logging::Logger> logger_;
     std::shared_ptr<kv::services::Inventories> inventories_;
     std::shared_ptr<PostGate> gate_;
     QVBoxLayout* content_ = nullptr;
@@ -150,10 +150,11 @@ class HardwareConfigWindow final : public QWidget {
 
 }  // namespace
 
-QWidget* showHardwareConfigWindow(const std::string& lang, kv::logging::Logger& logger,
+QWidget* showHardwareConfigWindow(const std::string& lang,
+                                  std::shared_ptr<kv::logging::Logger> logger,
                                   std::shared_ptr<kv::services::Inventories> inventories) {
-    auto* window = new HardwareConfigWindow(lang, logger, std::move(inventories));
-    logger.Info("hwconfig_window_opened");
+    logger->Info("hwconfig_window_opened");
+    auto* window = new HardwareConfigWindow(lang, std::move(logger), std::move(inventories));
     window->show();
     // Started once the window is up, so that the load's records follow the opening's and
     // its thread does not compete with the building of the window.

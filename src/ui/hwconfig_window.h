@@ -18,9 +18,10 @@ inline constexpr int kHwConfigHeight = 700;
 
 // Opens a new, independent window in `lang` and starts its first load from
 // `inventories`. Every call opens one more window with a load of its own. The window
-// deletes itself when closed; a load that finishes after that changes nothing. `logger`
-// must outlive the loads (see kv::waitForDetachedTasks).
-QWidget* showHardwareConfigWindow(const std::string& lang, kv::logging::Logger& logger,
+// deletes itself when closed; a load that finishes after that changes nothing. The loads
+// share `logger`, so it stays while any of them runs.
+QWidget* showHardwareConfigWindow(const std::string& lang,
+                                  std::shared_ptr<kv::logging::Logger> logger,
                                   std::shared_ptr<kv::services::Inventories> inventories);
 
 }  // namespace kv::ui

@@ -86,7 +86,7 @@ QPushButton* newConfigurationButton(const std::string& lang) {
 }  // namespace
 
 std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
-                                         kv::logging::Logger& logger,
+                                         const std::shared_ptr<kv::logging::Logger>& logger,
                                          const WindowServices& services,
                                          kv::config::ConfigState configState) {
     const std::string lang = normalizeLang(cfg.Language);
@@ -97,7 +97,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     window->setWindowIcon(AppIcon());
     setWindowLanguage(*window, lang);
 
-    QWidget* device = NewDeviceInfoPanel(lang, logger, window.get());
+    QWidget* device = NewDeviceInfoPanel(lang, *logger, window.get());
     QWidget* support =
         NewSupportPanel(cfg, lang, logger, window.get(), services.support, configState);
     QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services.panel);
@@ -111,7 +111,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     QPushButton* configurationButton = newConfigurationButton(lang);
     // Every tap opens one more configuration window, with a load of its own.
     QObject::connect(configurationButton, &QPushButton::clicked, configurationButton,
-                     [lang, &logger, inventories = services.inventories] {
+                     [lang, logger, inventories = services.inventories] {
                          showHardwareConfigWindow(lang, logger, inventories);
                      });
     column->addWidget(configurationButton);
@@ -139,9 +139,10 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     return window;
 }
 
-void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
-         const WindowServices& services, kv::config::ConfigState configState) {
-    logger.Info("app_start", {{"message", "Kelvora starting UI"}});
+void Run(QApplication& app, const kv::config::AppConfig& cfg,
+         const std::shared_ptr<kv::logging::Logger>& logger, const WindowServices& services,
+         kv::config::ConfigState configState) {
+    logger->Info("app_start", {{"message", "Kelvora starting UI"}});
     beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
 

@@ -35,13 +35,14 @@ struct WindowServices {
 // says when the configuration was not loaded or some of its values were replaced
 // (`configState`).
 std::unique_ptr<QWidget> buildMainWindow(
-    const kv::config::AppConfig& cfg, kv::logging::Logger& logger, const WindowServices& services,
+    const kv::config::AppConfig& cfg, const std::shared_ptr<kv::logging::Logger>& logger,
+    const WindowServices& services,
     kv::config::ConfigState configState = kv::config::ConfigState::Loaded);
 
 // Logs "app_start", builds and shows the main window and runs the event loop until the
 // last window is closed.
-void Run(QApplication& app, const kv::config::AppConfig& cfg, kv::logging::Logger& logger,
-         const WindowServices& services,
+void Run(QApplication& app, const kv::config::AppConfig& cfg,
+         const std::shared_ptr<kv::logging::Logger>& logger, const WindowServices& services,
          kv::config::ConfigState configState = kv::config::ConfigState::Loaded);
 
 }  // namespace kv::ui

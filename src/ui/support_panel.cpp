@@ -23,15 +23,6 @@ using kv::catalog::tr;
 
 namespace {
 
-QLabel* newLine(const std::string& text, const char* name) {
-    auto* label = new QLabel(toQString(text));
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 // A link: its text in the link colour, opened with the system's handler on a tap. What
 // is opened is the parsed address (an http or https one).
 QPushButton* newHyperlink(const kv::support_card::CardLink& link) {
@@ -51,7 +42,7 @@ QPushButton* newHyperlink(const kv::support_card::CardLink& link) {
 
 // A link that does not open: its caption and its address as plain text, nothing to tap.
 QLabel* newRefusedLink(const kv::support_card::CardLink& link) {
-    QLabel* label = newLine(link.text + ": " + link.address, "supportLinkText");
+    QLabel* label = newTextLine(link.text + ": " + link.address, "supportLinkText");
     label->setToolTip(plainToolTip(toQString(link.refusal)));
     return label;
 }
@@ -63,13 +54,13 @@ QLabel* newRefusedLink(const kv::support_card::CardLink& link) {
 class TicketButton : public QPushButton {
   public:
     TicketButton(const std::string& caption, std::string ticketURL, std::string lang,
-                 kv::logging::Logger& logger, kv::services::SupportServices services,
-                 TicketNoticeBox* notice)
+                 std::shared_ptr<kv::logging::Logger> logger,
+                 kv::services::SupportServices services, TicketNoticeBox* notice)
         : QPushButton(toQString(caption)),
           caption_(toQString(caption)),
           notice_(notice),
           tasks_(1),
-          job_(std::make_shared<Job>(Job{std::move(ticketURL), std::move(lang), &logger,
+          job_(std::make_shared<Job>(Job{std::move(ticketURL), std::move(lang), std::move(logger),
                                          std::move(services), std::make_shared<PostGate>(this)})) {
         setObjectName("ticketButton");
         setAutoDefault(false);
@@ -84,7 +75,7 @@ class TicketButton : public QPushButton {
     struct Job {
         std::string ticketURL;
         std::string lang;
-        kv::logging::Logger* logger;
+        std::shared_ptr<kv::logging::Logger> logger;
         kv::services::SupportServices services;
         std::shared_ptr<PostGate> post;
     };
@@ -120,7 +111,7 @@ class TicketButton : public QPushButton {
 }  // namespace
 
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                         kv::logging::Logger& logger, QWidget* parent,
+                         const std::shared_ptr<kv::logging::Logger>& logger, QWidget* parent,
                          const kv::services::SupportServices& services,
                          kv::config::ConfigState configState) {
     const kv::support_card::SupportCardContent content =
@@ -131,7 +122,7 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
     phoneLines->setContentsMargins(0, 0, 0, 0);
     phoneLines->setSpacing(2);
     for (const std::string& phone : content.phones) {
-        phoneLines->addWidget(newLine(phone, "supportPhone"));
+        phoneLines->addWidget(newTextLine(phone, "supportPhone"));
     }
 
     auto* links = new QWidget;
@@ -149,8 +140,8 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
             linkLines->addWidget(newHyperlink(link), 0, Qt::AlignLeft);
         } else {
             // The card is built once: each such link is reported once.
-            logger.Warn("config_error",
-                        {{"key", link.key}, {"value", link.address}, {"error", link.refusal}});
+            logger->Warn("config_error",
+                         {{"key", link.key}, {"value", link.address}, {"error", link.refusal}});
             linkLines->addWidget(newRefusedLink(link));
         }
     }
@@ -160,10 +151,10 @@ QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& la
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     if (!content.notice.empty()) {
-        column->addWidget(newLine(content.notice, "supportConfigNotice"));
+        column->addWidget(newTextLine(content.notice, "supportConfigNotice"));
     }
     if (!content.provider.empty()) {
-        column->addWidget(newLine(content.provider, "supportProvider"));
+        column->addWidget(newTextLine(content.provider, "supportProvider"));
     }
     column->addWidget(phones);
     column->addWidget(links);

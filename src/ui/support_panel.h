@@ -14,12 +14,12 @@
 namespace kv::ui {
 
 // Builds the card on the UI thread. A tap on the ticket button prepares the e-mail on a
-// background task through `services`; `logger` must outlive that task (see
-// kv::waitForDetachedTasks). A link that does not open (not http or https) is shown as
+// background task through `services`; the task shares `logger`, so it stays while the task
+// runs. A link that does not open (not http or https) is shown as
 // plain text and logged as a "config_error" record naming its key. A configuration that
 // was not loaded or had values replaced (`configState`) gets a short notice.
 QWidget* NewSupportPanel(const kv::config::AppConfig& cfg, const std::string& lang,
-                         kv::logging::Logger& logger, QWidget* parent,
+                         const std::shared_ptr<kv::logging::Logger>& logger, QWidget* parent,
                          const kv::services::SupportServices& services,
                          kv::config::ConfigState configState = kv::config::ConfigState::Loaded);
 

@@ -15,19 +15,6 @@
 
 namespace kv::ui {
 
-namespace {
-
-QLabel* newNoticeLine(const std::string& text, const char* name) {
-    auto* label = new QLabel(toQString(text));
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-}  // namespace
-
 TicketNoticeBox::TicketNoticeBox(std::string lang, QWidget* w)
     : lang_(std::move(lang)), window_(w) {
     setObjectName("ticketNotice");
@@ -52,8 +39,8 @@ void TicketNoticeBox::showOutcome(const kv::support_card::TicketOutcome& outcome
     saveTitle_ = toQString(notice->saveTitle);
     QApplication::clipboard()->setText(toQString(report_));
 
-    lines_->addWidget(newNoticeLine(notice->problem, "ticketProblem"));
-    lines_->addWidget(newNoticeLine(notice->clipboard, "ticketClipboard"));
+    lines_->addWidget(newTextLine(notice->problem, "ticketProblem"));
+    lines_->addWidget(newTextLine(notice->clipboard, "ticketClipboard"));
     QWidget* address = infoRow(notice->addressCaption, notice->address, true, window_);
     address->setObjectName("ticketAddress");
     lines_->addWidget(address);
@@ -62,7 +49,7 @@ void TicketNoticeBox::showOutcome(const kv::support_card::TicketOutcome& outcome
     saveButton->setAutoDefault(false);
     connect(saveButton, &QPushButton::clicked, this, [this] { askWhereToSave(); });
     lines_->addWidget(saveButton, 0, Qt::AlignLeft);
-    saved_ = newNoticeLine("", "ticketSaved");
+    saved_ = newTextLine("", "ticketSaved");
     saved_->hide();
     lines_->addWidget(saved_);
     show();

@@ -21,6 +21,15 @@ QLabel* newBoldLabel(const QString& text, const char* objectName, double sizeFac
     return label;
 }
 
+QLabel* newTextLine(std::string_view text, const char* objectName) {
+    auto* label = new QLabel(toQString(text));
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 QFrame* newLine(const char* objectName, QFrame::Shadow shadow) {
     auto* line = new QFrame;
     line->setObjectName(objectName);

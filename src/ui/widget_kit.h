@@ -1,6 +1,6 @@
 #pragma once
 // The small pieces every card and window is built from: text into Qt, a bold caption, a
-// horizontal line, and emptying a layout that is filled again.
+// line of selectable text, a horizontal line, and emptying a layout that is filled again.
 
 #include <QFrame>
 #include <QLabel>
@@ -16,6 +16,10 @@ QString toQString(std::string_view text);
 // A bold label named `objectName` that shows `text` as plain text, leading-aligned; its
 // font grows by `sizeFactor` when that is not 1.
 QLabel* newBoldLabel(const QString& text, const char* objectName, double sizeFactor = 1.0);
+
+// A label named `objectName` that shows `text` as plain text, wraps, and lets the mouse
+// select it (a phone number, a notice to copy from).
+QLabel* newTextLine(std::string_view text, const char* objectName);
 
 // A horizontal line named `objectName`, drawn with `shadow`.
 QFrame* newLine(const char* objectName, QFrame::Shadow shadow);

@@ -18,7 +18,7 @@ class LogCapture {
         kv::logging::Config cfg;
         cfg.Format = "json";
         cfg.Service = "kelvora";
-        auto sink = std::make_unique<MemorySink>(*this);
+        auto sink = std::make_unique<MemorySink>(store_);
         logger_ = std::make_shared<kv::logging::Logger>(cfg, std::move(sink));
     }
     kv::logging::Logger& logger() { return *logger_; }
@@ -26,9 +26,9 @@ class LogCapture {
 
     // Every record written so far, parsed, in the order written.
     std::vector<nlohmann::json> records() const {
-        std::lock_guard lock(mu_);
+        std::lock_guard lock(store_->mu);
         std::vector<nlohmann::json> parsed;
-        for (const std::string& line : lines_) {
+        for (const std::string& line : store_->lines) {
             parsed.push_back(nlohmann::json::parse(line));
         }
         return parsed;
@@ -43,9 +43,9 @@ class LogCapture {
     }
     // Lines of records whose event is `event`, in the order written.
     std::vector<std::string> lines(const std::string& event) const {
-        std::lock_guard lock(mu_);
+        std::lock_guard lock(store_->mu);
         std::vector<std::string> found;
-        for (const std::string& line : lines_) {
+        for (const std::string& line : store_->lines) {
             if (line.find("\"event\":\"" + event + "\"") != std::string::npos) {
                 found.push_back(line);
             }
@@ -62,25 +62,31 @@ class LogCapture {
     }
 
   private:
+    // The lines written; the sink shares them, so a logger that a background task still
+    // holds after the capture is gone writes into them safely.
+    struct Store {
+        std::mutex mu;
+        std::vector<std::string> lines;
+    };
+
     class MemorySink final : public kv::logging::Sink {
       public:
-        explicit MemorySink(LogCapture& owner) : owner_(owner) {}
+        explicit MemorySink(std::shared_ptr<Store> store) : store_(std::move(store)) {}
         void write(std::string_view bytes) override {
-            std::lock_guard lock(owner_.mu_);
+            std::lock_guard lock(store_->mu);
             std::string_view text = bytes;
             if (!text.empty() && text.back() == '\n') {
                 text.remove_suffix(1);
             }
-            owner_.lines_.emplace_back(text);
+            store_->lines.emplace_back(text);
         }
         void close() override {}
 
       private:
-        LogCapture& owner_;
+        std::shared_ptr<Store> store_;
     };
 
-    mutable std::mutex mu_;
-    std::vector<std::string> lines_;
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
     std::shared_ptr<kv::logging::Logger> logger_;
 };
 

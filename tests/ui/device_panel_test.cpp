@@ -17,7 +17,7 @@ TEST(DevicePanelTest, ShowsThisMachineAndEachButtonCopiesItsRow) {
     testing::FileLogger log;
     ASSERT_TRUE(log.ok());
     QWidget window;
-    std::unique_ptr<QWidget> panel(NewDeviceInfoPanel("en", log.logger(), &window));
+    std::unique_ptr<QWidget> panel(NewDeviceInfoPanel("en", *log.logger(), &window));
 
     auto [info, status] = kv::sysinfo::GetDeviceInfo();
     ASSERT_TRUE(status.ok());

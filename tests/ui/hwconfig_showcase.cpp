@@ -21,7 +21,8 @@ class DropSink final : public kv::logging::Sink {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    kv::logging::Logger logger(kv::logging::Config{}, std::make_unique<DropSink>());
+    auto logger =
+        std::make_shared<kv::logging::Logger>(kv::logging::Config{}, std::make_unique<DropSink>());
     const std::string lang = argc > 1 ? argv[1] : "en";
     kv::ui::showHardwareConfigWindow(lang, logger,
                                      std::make_shared<kv::services::testing::FakeInventories>());

@@ -57,7 +57,7 @@ class HwConfigWindowTest : public ::testing::Test {
     }
 
     QWidget* open(const std::string& lang = "en") {
-        return showHardwareConfigWindow(lang, log.logger(), fake);
+        return showHardwareConfigWindow(lang, log.shared(), fake);
     }
 
     std::shared_ptr<FakeInventories> fake = std::make_shared<FakeInventories>();
@@ -234,7 +234,7 @@ TEST_F(HwConfigWindowTest, CzechTexts) {
 }
 
 TEST_F(HwConfigWindowTest, MainWindowButtonOpensOneMoreWindowPerTap) {
-    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(),
+    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.shared(),
                                       testing::fakeWindowServices(network, fake));
     mainWindow->show();
     auto* button = mainWindow->findChild<QPushButton*>("hwconfigButton");
@@ -323,7 +323,7 @@ TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind)
 
 TEST_F(HwConfigWindowTest, EventLoopEndsWhenTheLastWindowClosesWhileLoading) {
     fake->hold();
-    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.logger(),
+    auto mainWindow = buildMainWindow(kv::config::AppConfig{}, log.shared(),
                                       testing::fakeWindowServices(network, fake));
     mainWindow->show();
     QTest::mouseClick(mainWindow->findChild<QPushButton*>("hwconfigButton"), Qt::LeftButton);

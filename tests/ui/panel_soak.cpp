@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         void write(std::string_view) override {}
         void close() override {}
     };
-    kv::logging::Logger logger(cfg, std::make_unique<NoSink>());
+    auto logger = std::make_shared<kv::logging::Logger>(cfg, std::make_unique<NoSink>());
 
     auto fake = makeNetwork(network);
     FakeAnswers answers;

@@ -95,7 +95,7 @@ TEST(SupportPanelTest, LinesAndLinksInBothLanguages) {
         LogCapture log;
         Machine m;
         std::unique_ptr<QWidget> card(
-            NewSupportPanel(exampleConfig(), c.lang, log.logger(), nullptr, m.services()));
+            NewSupportPanel(exampleConfig(), c.lang, log.shared(), nullptr, m.services()));
         EXPECT_EQ(texts(card.get(), "cardTitle"), QStringList{c.title});
         EXPECT_EQ(texts(card.get(), "supportProvider"), QStringList{c.provider});
         ASSERT_EQ(texts(card.get(), "supportPhone").size(), 2);
@@ -116,7 +116,7 @@ TEST(SupportPanelTest, TicketAddressThatIsNoMailtoIsALink) {
         kv::config::AppConfig cfg;
         cfg.Support.TicketURL = "https://tickets.example.com/new";
         std::unique_ptr<QWidget> card(
-            NewSupportPanel(cfg, lang, log.logger(), nullptr, m.services()));
+            NewSupportPanel(cfg, lang, log.shared(), nullptr, m.services()));
         EXPECT_TRUE(texts(card.get(), "ticketButton").isEmpty());
         EXPECT_EQ(texts(card.get(), "supportLink"), QStringList{text});
         EXPECT_EQ(texts(card.get(), "supportProvider"),
@@ -129,7 +129,7 @@ TEST(SupportPanelTest, LinksOpenWithTheSystemHandlerUnlessTheirAddressDidNotPars
     LogCapture log;
     Machine m;
     std::unique_ptr<QWidget> card(
-        NewSupportPanel(exampleConfig(), "en", log.logger(), nullptr, m.services()));
+        NewSupportPanel(exampleConfig(), "en", log.shared(), nullptr, m.services()));
     const QList<QPushButton*> links = card->findChildren<QPushButton*>("supportLink");
     ASSERT_EQ(links.size(), 2);  // "https://status.example.com:port/" is text
     QTest::mouseClick(links[0], Qt::LeftButton);
@@ -150,7 +150,7 @@ TEST(SupportPanelTest, FileAndUncLinksAreTextAndReportedOnce) {
     cfg.Support.SelfServiceURL = "\\\\fileserver\\share\\setup.exe";
     cfg.Support.ExtraLinks = {{"Wiki", "HTTPS://wiki.example.com/a b", "wiki"},
                               {"<b>Tool</b>", "file:///C:/Windows/System32/cmd.exe", "tool"}};
-    std::unique_ptr<QWidget> card(NewSupportPanel(cfg, "en", log.logger(), nullptr, m.services()));
+    std::unique_ptr<QWidget> card(NewSupportPanel(cfg, "en", log.shared(), nullptr, m.services()));
 
     const QList<QPushButton*> links = card->findChildren<QPushButton*>();
     ASSERT_EQ(links.size(), 1);
@@ -199,7 +199,7 @@ TEST(SupportPanelTest, NoticeWhenTheConfigurationWasNotLoadedOrValuesReplaced) {
     for (const auto& c : cases) {
         LogCapture log;
         Machine m;
-        std::unique_ptr<QWidget> card(NewSupportPanel(kv::config::AppConfig{}, c.lang, log.logger(),
+        std::unique_ptr<QWidget> card(NewSupportPanel(kv::config::AppConfig{}, c.lang, log.shared(),
                                                       nullptr, m.services(), c.state));
         EXPECT_EQ(texts(card.get(), "supportConfigNotice"), c.notice);
         EXPECT_EQ(texts(card.get(), "supportProvider"), c.provider);
@@ -229,7 +229,7 @@ TEST(SupportPanelTest, TicketButtonIsBusyUntilTheEmailIsDoneWhateverTheOutcome) 
         cfg.Support.TicketURL = c.ticket;
         std::shared_ptr<testing::FakeNetwork> network;
         std::unique_ptr<QWidget> card(
-            NewSupportPanel(cfg, "cs", log.logger(), nullptr, m.services(&network, 20ms)));
+            NewSupportPanel(cfg, "cs", log.shared(), nullptr, m.services(&network, 20ms)));
         auto* button = card->findChild<QPushButton*>("ticketButton");
         ASSERT_NE(button, nullptr) << c.what;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -271,7 +271,7 @@ TEST(SupportPanelTest, NoticeWhenNoMailProgramTookTheTicket) {
         services.mailHandlerUrlLimit = c.limit;
         QWidget window;
         std::unique_ptr<QWidget> card(
-            NewSupportPanel(cfg, c.lang, log.logger(), &window, services));
+            NewSupportPanel(cfg, c.lang, log.shared(), &window, services));
         auto* notice = card->findChild<QWidget*>("ticketNotice");
         ASSERT_NE(notice, nullptr) << c.what;
         EXPECT_TRUE(notice->isHidden()) << c.what << ": no notice before a ticket";
@@ -334,7 +334,7 @@ TEST(SupportPanelTest, CardClosedWhileTheEmailIsPrepared) {
     cfg.Support.TicketURL = "mailto:helpdesk@example.com";
     std::shared_ptr<testing::FakeNetwork> network;
     std::unique_ptr<QWidget> card(
-        NewSupportPanel(cfg, "en", log.logger(), nullptr, m.services(&network, 50ms)));
+        NewSupportPanel(cfg, "en", log.shared(), nullptr, m.services(&network, 50ms)));
     QTest::mouseClick(card->findChild<QPushButton*>("ticketButton"), Qt::LeftButton);
     card.reset();
     // The e-mail still opens; the button's return is dropped with the card.

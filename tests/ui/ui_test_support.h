@@ -36,7 +36,7 @@ class FileLogger {
             logger_->Sync();
         }
     }
-    kv::logging::Logger& logger() { return *logger_; }
+    const std::shared_ptr<kv::logging::Logger>& logger() const { return logger_; }
     bool ok() const { return logger_ != nullptr; }
 
     // Lines written so far whose event is `event`. Every record reaches the file in one
