@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -525,6 +526,36 @@ TEST(DiagnosticsPanelTest, SlowNetworkKeepsTheWindowResponsiveAndTheWorkBounded)
     t.reset();
     EXPECT_LT(closing.elapsed(), 2000);
     QTest::qWait(50);
+}
+
+// The tasks hold the logger: a measurement that ends after the panel and every other
+// holder of the logger are gone still writes its record, into a logger that is alive.
+TEST(DiagnosticsPanelTest, TasksThatOutliveThePanelAndTheCallersLoggerStillLog) {
+    struct CountingSink final : kv::logging::Sink {
+        explicit CountingSink(std::shared_ptr<std::atomic<int>> n) : written(std::move(n)) {}
+        void write(std::string_view bytes) override {
+            if (bytes.find("\"event\":\"network_info\"") != std::string_view::npos) {
+                ++*written;
+            }
+        }
+        void close() override {}
+        std::shared_ptr<std::atomic<int>> written;
+    };
+    auto written = std::make_shared<std::atomic<int>>(0);
+    auto fake = FakeNetwork::slow();
+    {
+        kv::logging::Config cfg;
+        cfg.Format = "json";
+        auto logger =
+            std::make_shared<kv::logging::Logger>(cfg, std::make_unique<CountingSink>(written));
+        QWidget window;
+        std::unique_ptr<QWidget> panel(NewDiagnosticsPanel(
+            kv::config::AppConfig{}, "en", logger, &window, testing::fakeServices(fake, 3000ms)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake->inCall() >= 3; }, 3000));
+    }
+    EXPECT_EQ(written->load(), 0) << "nothing measured yet";
+    EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
+    EXPECT_EQ(written->load(), 1);
 }
 
 }  // namespace
