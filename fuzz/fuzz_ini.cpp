@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
+#include <spanstream>
 #include <string>
 
 #include "config/config.h"
@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv::config;
-    std::istringstream in(std::string(kv::fuzz::asText(data, size)));
+    const std::string_view text = kv::fuzz::asText(data, size);
+    std::ispanstream in(std::span<const char>(text.data(), text.size()));
     kv::Result<IniFile> file = parseIni(in, "fuzz.ini");
     if (!file) {
         const kv::Error& e = file.error();

@@ -152,14 +152,14 @@ namespace {
 
 // The value of `key` with its references replaced. Every new value a replacement makes
 // is charged to `budget`; false (and `v` as far as it got) when the budget runs out.
+// `next` is room for the replacements, kept by the caller across keys.
 bool expand(const IniFile& file, const IniSection& section, const IniKey& key, std::string& v,
-            std::size_t& budget) {
+            std::string& next, std::size_t& budget) {
     v = key.value;
     if (std::memchr(v.data(), '%', v.size()) == nullptr) {
         return true;
     }
     const std::size_t limit = std::max(kIniMaxExpandedBytes, v.size());
-    std::string next;
     for (int i = 0; i < kIniMaxReplacements; ++i) {
         std::optional<Reference> ref = findReference(v);
         if (!ref) {
@@ -192,17 +192,19 @@ std::string IniFile::resolve(const IniSection& section, const IniKey& key) const
         return *key.expanded;
     }
     std::string v;
+    std::string next;
     std::size_t budget = kIniMaxTotalExpandedBytes;
-    expand(*this, section, key, v, budget);
+    expand(*this, section, key, v, next, budget);
     return v;
 }
 
 bool IniFile::expandAll(std::size_t budget, std::string& where) {
     std::string v;
+    std::string next;
     for (const auto& section : sections_) {
         const std::vector<IniKey>& keys = section->keys();
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (!expand(*this, *section, keys[i], v, budget)) {
+            if (!expand(*this, *section, keys[i], v, next, budget)) {
                 where = "key " + quote(keys[i].name.substr(0, 80)) + " in section " +
                         quote(section->name().substr(0, 80));
                 return false;
