@@ -133,28 +133,6 @@ bool appendValue(std::string& out, const Value& v, std::string& err) {
             out += ']';
             return true;
         }
-        bool operator()(const RecordList& list) const {
-            out += '[';
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                if (i > 0) {
-                    out += ',';
-                }
-                out += '{';
-                bool firstField = true;
-                for (const auto& [name, value] : list[i]) {
-                    if (!firstField) {
-                        out += ',';
-                    }
-                    firstField = false;
-                    out += jsonString(name);
-                    out += ':';
-                    std::visit([this](const auto& v) { (*this)(v); }, value);
-                }
-                out += '}';
-            }
-            out += ']';
-            return true;
-        }
         bool operator()(const Structured& s) const {
             if (s.doc == nullptr) {
                 out += "null";

@@ -36,22 +36,13 @@ bool redactJson(nlohmann::json& j, const MaskedNames& names) {
 }
 
 void redactValue(Value& value, const MaskedNames& names) {
-    if (const auto* list = std::get_if<RecordList>(&value.data())) {
-        RecordList copy = *list;
-        for (FlatRecord& entry : copy) {
-            for (auto& [name, field] : entry) {
-                if (masked(names, name)) {
-                    field = std::string(kRedacted);
-                }
-            }
-        }
-        value = Value(std::move(copy));
-    } else if (const auto* nested = std::get_if<Structured>(&value.data());
-               nested != nullptr && nested->doc != nullptr) {
+    if (const auto* nested = std::get_if<Structured>(&value.data());
+        nested != nullptr && nested->doc != nullptr) {
         // Nested values are shared between copies: mask a copy of their own.
         nlohmann::json copy = *nested->doc;
         if (redactJson(copy, names)) {
-            value = Value(Structured{std::make_shared<const nlohmann::json>(std::move(copy))});
+            value = Value(Structured{std::make_shared<const nlohmann::json>(std::move(copy)),
+                                     nested->bareTexts});
         }
     }
 }

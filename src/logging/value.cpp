@@ -47,20 +47,20 @@ std::string bracketed(const List& list, Text text) {
     return out;
 }
 
-std::string structuredText(const nlohmann::json& j);
+std::string structuredText(const nlohmann::json& j, bool bareTexts);
 
-std::string listText(const nlohmann::json& list) {
+std::string listText(const nlohmann::json& list, bool bareTexts) {
     std::string out = "[";
     for (const nlohmann::json& item : list) {
         if (out.size() > 1) {
             out += ' ';
         }
-        out += structuredText(item);
+        out += structuredText(item, bareTexts);
     }
     return out + "]";
 }
 
-std::string objectText(const nlohmann::json& object) {
+std::string objectText(const nlohmann::json& object, bool bareTexts) {
     std::string out = "{";
     for (const auto& [name, member] : object.items()) {
         if (out.size() > 1) {
@@ -68,19 +68,19 @@ std::string objectText(const nlohmann::json& object) {
         }
         out += name;
         out += ':';
-        out += structuredText(member);
+        out += structuredText(member, bareTexts);
     }
     return out + "}";
 }
 
-std::string structuredText(const nlohmann::json& j) {
+std::string structuredText(const nlohmann::json& j, bool bareTexts) {
     switch (j.type()) {
         case nlohmann::json::value_t::object:
-            return objectText(j);
+            return objectText(j, bareTexts);
         case nlohmann::json::value_t::array:
-            return listText(j);
+            return listText(j, bareTexts);
         case nlohmann::json::value_t::string:
-            return kv::quote(j.get_ref<const std::string&>());
+            return bareTexts ? j.get<std::string>() : kv::quote(j.get_ref<const std::string&>());
         case nlohmann::json::value_t::boolean:
             return j.get<bool>() ? "true" : "false";
         case nlohmann::json::value_t::number_integer:
@@ -97,10 +97,25 @@ std::string structuredText(const nlohmann::json& j) {
 }  // namespace
 
 bool Structured::operator==(const Structured& other) const {
+    if (bareTexts != other.bareTexts) {
+        return false;
+    }
     if (doc == nullptr || other.doc == nullptr) {
         return doc == other.doc;
     }
     return *doc == *other.doc;
+}
+
+Value::Value(const RecordList& list) {
+    nlohmann::json doc = nlohmann::json::array();
+    for (const FlatRecord& record : list) {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& [name, field] : record) {
+            std::visit([&object, &name](const auto& v) { object[name] = v; }, field);
+        }
+        doc.push_back(std::move(object));
+    }
+    v_ = Structured{std::make_shared<const nlohmann::json>(std::move(doc)), true};
 }
 
 Value Value::fromJson(const nlohmann::json& j) {
@@ -116,7 +131,7 @@ Value Value::fromJson(const nlohmann::json& j) {
         case nlohmann::json::value_t::number_float:
             return Value(j.get<double>());
         default:
-            return Value(Structured{std::make_shared<const nlohmann::json>(j)});
+            return Value(Structured{std::make_shared<const nlohmann::json>(j), false});
     }
 }
 
@@ -158,22 +173,8 @@ std::string plainText(const Value& v) {
         std::string operator()(const std::vector<std::string>& list) const {
             return bracketed(list, [](const std::string& item) { return item; });
         }
-        std::string operator()(const RecordList& list) const {
-            return bracketed(list, [](const FlatRecord& record) {
-                std::string out = "{";
-                for (const auto& [name, value] : record) {
-                    if (out.size() > 1) {
-                        out += ' ';
-                    }
-                    out += name;
-                    out += ':';
-                    out += std::visit([](const auto& v) { return plainText(Value(v)); }, value);
-                }
-                return out + "}";
-            });
-        }
         std::string operator()(const Structured& s) const {
-            return s.doc == nullptr ? "null" : structuredText(*s.doc);
+            return s.doc == nullptr ? "null" : structuredText(*s.doc, s.bareTexts);
         }
     };
     return std::visit(Visitor{}, v.data());

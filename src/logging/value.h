@@ -16,7 +16,8 @@ namespace kv::logging {
 
 // One entry of a list of records: field name to a text, truth value or integer.
 using FlatRecord = std::map<std::string, std::variant<std::string, bool, std::int64_t>>;
-// A list of such records ("dns_servers": one record per server).
+// A list of such records ("dns_servers": one record per server). A value made from it is
+// a structured value whose plain form writes its texts bare.
 using RecordList = std::vector<FlatRecord>;
 
 // A nested value: objects and lists of texts, numbers, truth values and further objects
@@ -24,13 +25,16 @@ using RecordList = std::vector<FlatRecord>;
 // once made, so copies share it.
 struct Structured {
     std::shared_ptr<const nlohmann::json> doc;
+    // The plain form writes texts as they are instead of quoted (a list of flat records:
+    // {address:10.0.0.53 alive:true}).
+    bool bareTexts = false;
     bool operator==(const Structured& other) const;
 };
 
 class Value {
   public:
     using Storage = std::variant<std::string, bool, std::int64_t, std::uint64_t, double,
-                                 std::vector<std::string>, RecordList, Structured>;
+                                 std::vector<std::string>, Structured>;
 
     Value() : v_(std::string()) {}
     Value(const char* s) : v_(std::string(s == nullptr ? "" : s)) {}  // NOLINT
@@ -44,7 +48,7 @@ class Value {
     template <std::floating_point T>
     Value(T f) : v_(static_cast<double>(f)) {}                     // NOLINT
     Value(std::vector<std::string> list) : v_(std::move(list)) {}  // NOLINT
-    Value(RecordList list) : v_(std::move(list)) {}                // NOLINT
+    Value(const RecordList& list);                                 // NOLINT
     Value(Structured s) : v_(std::move(s)) {}                      // NOLINT
 
     // A value from JSON: texts, truth values and numbers as themselves, objects and
@@ -65,10 +69,10 @@ class Value {
 using Fields = std::map<std::string, Value>;
 
 // The default plain form of a value: a text as it is, numbers in decimal, booleans as
-// "true"/"false", lists as their elements separated by blanks inside square brackets, a
-// flat record as {name:value ...} with its fields in name order. In a structured value an
-// object reads {name:value ...} in name order and its texts are quoted with backslash
-// escapes, so that a record stays on one line.
+// "true"/"false", lists as their elements separated by blanks inside square brackets. In
+// a structured value an object reads {name:value ...} in name order and its texts are
+// quoted with backslash escapes, so that a record stays on one line; a list of flat
+// records writes its texts as they are.
 std::string plainText(const Value& v);
 
 // The members of a JSON object as record fields (nothing for any other JSON value).

@@ -365,9 +365,9 @@ TEST(RedactTest, EveryDepthAnyCase) {
     EXPECT_EQ(masked["outer"]["inner"]["host"], redacted);
     EXPECT_EQ(masked["outer"]["inner"]["keep"], "yes");
     EXPECT_EQ(masked["hosts"], redacted);
-    const auto& servers = std::get<RecordList>(r["dns_servers"].data());
-    EXPECT_EQ(std::get<std::string>(servers[0].at("Address")), redacted);
-    EXPECT_EQ(std::get<bool>(servers[0].at("alive")), true);
+    const auto& servers = *std::get<Structured>(r["dns_servers"].data()).doc;
+    EXPECT_EQ(servers[0]["Address"], redacted);
+    EXPECT_EQ(servers[0]["alive"], true);
     EXPECT_EQ(r["names"], Value(std::vector<std::string>{"host"}));  // items have no names
     EXPECT_EQ(*std::get<Structured>(before.data()).doc, inventory);
 
