@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "card_text.h"
+#include "support/sample_inventory.h"
 
 namespace kv::hwconfig {
 namespace {
@@ -43,17 +44,9 @@ AdapterDetail tunnel() {
     return a;
 }
 
+// The sample wired adapter with every kind of address, gateway and server filled in.
 AdapterDetail ethernet() {
-    AdapterDetail a;
-    a.FriendlyName = "Ethernet";
-    a.Description = "Intel(R) Ethernet Connection (7) I219-LM";
-    a.MACAddress = "00-1A-2B-3C-4D-5E";
-    a.Status = "Up";
-    a.InterfaceType = "Ethernet";
-    a.MTU = 1500;
-    a.TransmitSpeedBps = 1000000000;
-    a.ReceiveSpeedBps = 1000000000;
-    a.DHCPEnabled = true;
+    AdapterDetail a = testsupport::sampleWiredAdapter();
     a.DHCPServer = "192.168.1.1";
     a.Addresses = {
         {"fe80::1", 64, "", true, "Other"},
@@ -70,7 +63,7 @@ AdapterDetail ethernet() {
 
 TEST(AdapterCardTest, EveryBlockInOrder) {
     const CardContent card = buildAdapterCard(ethernet(), "en");
-    EXPECT_EQ(card.title, "Ethernet (Intel(R) Ethernet Connection (7) I219-LM)");
+    EXPECT_EQ(card.title, "Ethernet (Intel(R) Ethernet Connection (16) I219-LM)");
     EXPECT_EQ(cardLines(card), (Lines{
                                    "Status: = Up",
                                    "Type: = Ethernet",
@@ -101,12 +94,8 @@ TEST(AdapterCardTest, EveryBlockInOrder) {
 }
 
 TEST(AdapterCardTest, DisconnectedAdapterShowsOnlyItsIdentityRows) {
-    AdapterDetail a;
-    a.FriendlyName = "Wi-Fi";
-    a.MACAddress = "AC-DE-48-00-11-22";
-    a.Status = "Down";
-    a.InterfaceType = "WiFi";
-    a.MTU = 1500;
+    AdapterDetail a = testsupport::sampleWirelessAdapter();
+    a.Description.clear();
     const CardContent card = buildAdapterCard(a, "en");
     EXPECT_EQ(card.title, "Wi-Fi");  // no description: the name alone
     EXPECT_EQ(cardLines(card),

@@ -6,11 +6,15 @@
 #include <optional>
 
 #include "card_text.h"
+#include "support/sample_inventory.h"
 
 namespace kv::hwconfig {
 namespace {
 
 using testing::cardLines;
+using testsupport::sampleDisk;
+using testsupport::sampleMemory;
+using testsupport::sampleProcessor;
 using Lines = std::vector<std::string>;
 
 TEST(FormatClockSpeedTest, MegahertzBelowOneThousandThenGigahertzWithTwoDecimals) {
@@ -27,32 +31,22 @@ TEST(FormatClockSpeedTest, MegahertzBelowOneThousandThenGigahertzWithTwoDecimals
     }
 }
 
-sysinfo::CPUInfo eightCoreCpu() {
-    sysinfo::CPUInfo cpu;
-    cpu.Name = "Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz";
-    cpu.Manufacturer = "GenuineIntel";
-    cpu.NumberOfCores = 8;
-    cpu.NumberOfLogicalProcessors = 8;
-    cpu.NumberOfEnabledCores = 8;
-    cpu.MaxClockSpeedMHz = 3000;
-    cpu.CurrentClockSpeedMHz = 4512;
-    cpu.VirtualizationEnabled = true;
-    return cpu;
-}
-
 TEST(CpuCardTest, AllCoresEnabledAndNoHybridSplitLeaveOutThoseRows) {
-    const CardContent card = buildCPUCard(eightCoreCpu(), "en");
-    EXPECT_EQ(card.title, "Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz");
+    sysinfo::CPUInfo cpu = sampleProcessor();  // all ten cores enabled
+    cpu.PerformanceCores = 0;
+    cpu.EfficiencyCores = 0;
+    const CardContent card = buildCPUCard(cpu, "en");
+    EXPECT_EQ(card.title, "12th Gen Intel(R) Core(TM) i5-1245U");
     EXPECT_EQ(card.subtitle, "");
     EXPECT_EQ(cardLines(card), (Lines{
-                                   "Processor: = `Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz`",
+                                   "Processor: = `12th Gen Intel(R) Core(TM) i5-1245U`",
                                    "Manufacturer: = GenuineIntel",
-                                   "Physical Cores: = 8",
-                                   "Logical Processors: = 8",
-                                   "Multithreading (HT/SMT): = No",
+                                   "Physical Cores: = 10",
+                                   "Logical Processors: = 12",
+                                   "Multithreading (HT/SMT): = Yes",
                                    "Virtualization (VT-x/AMD-V): = Enabled",
-                                   "Max Clock Speed: = 3.00 GHz",
-                                   "Current Clock Speed: = 4.51 GHz",
+                                   "Max Clock Speed: = 1.60 GHz",
+                                   "Current Clock Speed: = 2.11 GHz",
                                }));
 }
 
@@ -68,7 +62,7 @@ TEST(CpuCardTest, ConditionalRows) {
          {"Performance / Efficiency cores: = 6 / 8"},
          {}},
         {"only efficiency counted",
-         [](sysinfo::CPUInfo& c) { c.EfficiencyCores = 4; },
+         [](sysinfo::CPUInfo& c) { c.PerformanceCores = 0, c.EfficiencyCores = 4; },
          {"Performance / Efficiency cores: = 0 / 4"},
          {}},
         {"enabled cores unknown",
@@ -83,13 +77,13 @@ TEST(CpuCardTest, ConditionalRows) {
          [](sysinfo::CPUInfo& c) { c.MaxClockSpeedMHz = 0, c.CurrentClockSpeedMHz = 0; },
          {},
          {"Max Clock Speed: = 0 MHz", "Current Clock Speed: = 0 MHz"}},
-        {"smt, no virtualization",
-         [](sysinfo::CPUInfo& c) { c.Multithreading = true, c.VirtualizationEnabled = false; },
-         {"Multithreading (HT/SMT): = Yes", "Virtualization (VT-x/AMD-V): = Disabled"},
+        {"no smt, no virtualization",
+         [](sysinfo::CPUInfo& c) { c.Multithreading = false, c.VirtualizationEnabled = false; },
+         {"Multithreading (HT/SMT): = No", "Virtualization (VT-x/AMD-V): = Disabled"},
          {}},
     };
     for (const auto& c : cases) {
-        sysinfo::CPUInfo cpu = eightCoreCpu();
+        sysinfo::CPUInfo cpu = sampleProcessor();
         c.change(cpu);
         const Lines lines = cardLines(buildCPUCard(cpu, "en"));
         for (const std::string& want : c.present) {
@@ -103,36 +97,19 @@ TEST(CpuCardTest, ConditionalRows) {
     }
     // Rows stay in their table order: enabled cores and the hybrid split follow the
     // logical processors.
-    sysinfo::CPUInfo cpu = eightCoreCpu();
+    sysinfo::CPUInfo cpu = sampleProcessor();
     cpu.NumberOfEnabledCores = 6;
-    cpu.PerformanceCores = 2;
-    cpu.EfficiencyCores = 4;
     const Lines lines = cardLines(buildCPUCard(cpu, "en"));
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[3], "Logical Processors: = 8");
+    EXPECT_EQ(lines[3], "Logical Processors: = 12");
     EXPECT_EQ(lines[4], "Enabled Cores: = 6");
-    EXPECT_EQ(lines[5], "Performance / Efficiency cores: = 2 / 4");
-}
-
-sysinfo::MemoryModuleInfo module8GiB(std::string locator) {
-    sysinfo::MemoryModuleInfo m;
-    m.CapacityBytes = 8589934592;
-    m.MemoryType = "DDR4";
-    m.SpeedMHz = 3200;
-    m.Manufacturer = "Samsung";
-    m.SerialNumber = "3A1B2C4D";
-    m.BankLabel = "BANK 0";
-    m.DeviceLocator = std::move(locator);
-    return m;
+    EXPECT_EQ(lines[5], "Performance / Efficiency cores: = 2 / 8");
 }
 
 TEST(MemoryCardTest, TwoModulesInFourSlots) {
-    sysinfo::MemoryInfo mem;
-    mem.TotalCapacityBytes = 17179869184;
+    sysinfo::MemoryInfo mem = sampleMemory();
     mem.TotalSlots = 4;
-    mem.UsedSlots = 2;
     mem.FreeSlots = 2;
-    mem.Modules = {module8GiB("DIMM A1"), module8GiB("DIMM B1")};
     const CardContent card = buildMemoryCard(mem, "en");
     EXPECT_EQ(card.title, "16 GB");
     EXPECT_EQ(card.subtitle, "2 / 4 slots");
@@ -151,10 +128,10 @@ TEST(MemoryCardTest, TwoModulesInFourSlots) {
                   "--",
                   "## Module 1 \xE2\x80\x94 8 GB"};
     want.insert(want.end(), module1.begin(), module1.end());
-    want.push_back("Slot: = DIMM A1");
+    want.push_back("Slot: = Controller0-ChannelA");
     want.insert(want.end(), {"--", "## Module 2 \xE2\x80\x94 8 GB"});
     want.insert(want.end(), module1.begin(), module1.end());
-    want.push_back("Slot: = DIMM B1");
+    want.push_back("Slot: = Controller1-ChannelA");
     EXPECT_EQ(cardLines(card), want);
 }
 
@@ -198,36 +175,28 @@ TEST(MemoryCardTest, OnlyTheTotalKnownShowsTheNoteInEitherLanguage) {
     }
 }
 
-sysinfo::DiskInfo nvmeDisk() {
-    sysinfo::DiskInfo d;
-    d.Index = 0;
-    d.DiskManagerName = "Disk 0";
-    d.Type = "SSD";
-    d.DiskType = "Basic";
-    d.Status = "Online";
-    d.PartitionStyle = "GPT";
-    d.SerialNumber = "S4EWNX0R123456";
-    d.Manufacturer = "\xE2\x80\x94";
-    d.Model = "Samsung SSD 970 EVO Plus 500GB";
-    d.CapacityBytes = 500107862016;
-    d.InterfaceType = "NVMe";
-    d.InterfacePort = "Bus 0, Port 1, Target 0, LUN 0";
+// The sample disk without SMART data and without volumes: its card ends with the
+// SMART block, which has one row.
+sysinfo::DiskInfo bareDisk() {
+    sysinfo::DiskInfo d = sampleDisk();
+    d.Smart.reset();
+    d.Volumes.clear();
     return d;
 }
 
 TEST(DiskCardTest, ElevenRowsThenSmartBlockWithoutData) {
-    const CardContent card = buildDiskCard(nvmeDisk(), "en");
-    EXPECT_EQ(card.title, "Disk 0 \xE2\x80\x94 465.8 GB (SSD)");
+    const CardContent card = buildDiskCard(bareDisk(), "en");
+    EXPECT_EQ(card.title, "Disk 0 \xE2\x80\x94 476.9 GB (SSD)");
     EXPECT_EQ(cardLines(card), (Lines{
                                    "Disk (Manager): = Disk 0",
                                    "Type (Basic/Dynamic): = Basic",
                                    "Status: = Online",
                                    "Partition style: = GPT",
                                    "Media (SSD/HDD): = SSD",
-                                   "Serial number: = `S4EWNX0R123456`",
+                                   "Serial number: = `0025_38B1_2150_2D41.`",
                                    "Manufacturer: = \xE2\x80\x94",
-                                   "Model: = Samsung SSD 970 EVO Plus 500GB",
-                                   "Capacity: = 465.8 GB",
+                                   "Model: = SAMSUNG MZVLB512HBJQ-000L7",
+                                   "Capacity: = 476.9 GB",
                                    "Interface: = NVMe",
                                    "Interface port: = Bus 0, Port 1, Target 0, LUN 0",
                                    "--",
@@ -258,7 +227,7 @@ TEST(DiskCardTest, SmartBlockStates) {
           "SMART capability: = Not supported"}},
     };
     for (const auto& c : cases) {
-        sysinfo::DiskInfo disk = nvmeDisk();
+        sysinfo::DiskInfo disk = bareDisk();
         disk.Smart = c.smart;
         const Lines lines = cardLines(buildDiskCard(disk, "en"));
         ASSERT_GE(lines.size(), 13u);
@@ -267,7 +236,7 @@ TEST(DiskCardTest, SmartBlockStates) {
 }
 
 TEST(DiskCardTest, VolumeBlockWithAndWithoutNames) {
-    sysinfo::DiskInfo disk = nvmeDisk();
+    sysinfo::DiskInfo disk = bareDisk();
     disk.Volumes = {{"C:", "NTFS", 512110190592, ""},
                     {"D:", "NTFS", 512110190592, "System"},
                     {"/boot/efi", "vfat", 536870912, "EFI"}};
@@ -280,7 +249,7 @@ TEST(DiskCardTest, VolumeBlockWithAndWithoutNames) {
 }
 
 TEST(DiskCardTest, CzechLabels) {
-    sysinfo::DiskInfo disk = nvmeDisk();
+    sysinfo::DiskInfo disk = bareDisk();
     disk.Volumes = {{"C:", "NTFS", 1024, ""}};
     const Lines lines = cardLines(buildDiskCard(disk, "cs"));
     EXPECT_EQ(lines.front(), "Disk (Správce disků): = Disk 0");

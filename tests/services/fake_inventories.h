@@ -19,8 +19,8 @@ struct InventoryAnswers {
     Result<std::vector<netdiag::AdapterDetail>> adapters = std::vector<netdiag::AdapterDetail>{};
 };
 
-// A small office computer: a hybrid processor, two modules, one disk with SMART data and
-// two volumes, a wired and a disconnected wireless adapter.
+// The office computer of support/sample_inventory.h: a hybrid processor, two modules, one
+// disk with SMART data and two volumes, a wired and a disconnected wireless adapter.
 InventoryAnswers sampleAnswers();
 
 class FakeInventories final : public Inventories {
