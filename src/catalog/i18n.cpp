@@ -224,9 +224,13 @@ const TextMap* languageMap(std::string_view lang) {
 
 language normalizeLang(std::string_view code) {
     if (code == "cs" || code == "cz" || code == "cs-CZ" || code == "cs_CZ") {
-        return "cs";
+        return language::cs;
     }
-    return "en";
+    return language::en;
+}
+
+std::string_view languageCode(language lang) {
+    return lang == language::cs ? "cs" : "en";
 }
 
 std::string tr(std::string_view lang, std::string_view key) {

@@ -7,11 +7,15 @@
 
 namespace kv::catalog {
 
-using language = std::string;
+// The catalog's two languages.
+enum class language { en, cs };
 
-// "cs" for exactly "cs", "cz", "cs-CZ" or "cs_CZ"; "en" for anything else. The
+// Czech for exactly "cs", "cz", "cs-CZ" or "cs_CZ"; English for anything else. The
 // comparison is byte-exact: no trimming, no case folding.
 language normalizeLang(std::string_view code);
+
+// The language's code, "en" or "cs": what tr() and the window's builders are given.
+std::string_view languageCode(language lang);
 
 // The text of `key` in `lang`, else in English, else the key itself. Safe to call from
 // any thread; the catalog never changes once built.

@@ -30,7 +30,7 @@ std::string jsonFloat(double f) {
 // number for. `err` is the text the fallback line carries after marshal_error=.
 bool appendFloat(std::string& out, double f, std::string& err) {
     if (std::isnan(f) || std::isinf(f)) {
-        err = "json: unsupported value: " + floatText(f);
+        err = "no JSON number for " + floatText(f);
         return false;
     }
     out += jsonFloat(f);

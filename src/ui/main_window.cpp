@@ -89,7 +89,7 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
                                          const std::shared_ptr<kv::logging::Logger>& logger,
                                          const WindowServices& services,
                                          kv::config::ConfigState configState) {
-    const std::string lang = normalizeLang(cfg.Language);
+    const std::string lang(kv::catalog::languageCode(normalizeLang(cfg.Language)));
 
     auto window = std::make_unique<QWidget>();
     window->setObjectName("mainWindow");

@@ -20,7 +20,7 @@ TEST(NormalizeLangTest, MapsOnlyTheExactCzechCodes) {
         {"cs-", "en"}, {"cs_CZ.UTF-8", "en"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(normalizeLang(c.code), c.want) << "code " << '"' << c.code << '"';
+        EXPECT_EQ(languageCode(normalizeLang(c.code)), c.want) << "code " << '"' << c.code << '"';
     }
 }
 

@@ -231,10 +231,10 @@ TEST(JsonLineTest, UnencodableValueGivesMarshalErrorLine) {
         Value v;
         const char* error;
     } cases[] = {
-        {Value(std::nan("")), "json: unsupported value: NaN"},
-        {Value(std::numeric_limits<double>::infinity()), "json: unsupported value: +Inf"},
+        {Value(std::nan("")), "no JSON number for NaN"},
+        {Value(std::numeric_limits<double>::infinity()), "no JSON number for +Inf"},
         {Value::fromJson({{"ms", {1.5, -std::numeric_limits<double>::infinity()}}}),
-         "json: unsupported value: -Inf"},
+         "no JSON number for -Inf"},
     };
     for (const auto& c : cases) {
         Record r = baseRecord();

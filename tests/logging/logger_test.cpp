@@ -180,7 +180,7 @@ TEST(LoggerTest, JsonFormatInAnyCaseAndMarshalErrorLine) {
               "\"timestamp\":\"2026-02-24T10:44:48.5Z\"}\n");
     EXPECT_EQ(f.lines()[1],
               "2026-02-24T10:44:48.5Z level=info service=kelvora request_id=r event=dns_check "
-              "marshal_error=\"json: unsupported value: NaN\"\n");
+              "marshal_error=\"no JSON number for NaN\"\n");
 }
 
 TEST(LoggerTest, SyncClosesOnceAndDropsLaterRecords) {
