@@ -86,7 +86,8 @@ set_names() {  # id
 
 new_id() {
     local id
-    id=$(head -c 64 /dev/urandom | tr -dc 'a-z0-9' | head -c 6)
+    # Six hexadecimal digits from three random bytes: always six characters.
+    id=$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')
     [[ ${#id} -eq 6 ]] || die "could not make a lab id"
     echo "$id"
 }

@@ -98,7 +98,9 @@ if [[ -n $real_network ]]; then
     "$kelvora_program" &
     kelvora_pid=$!
 else
-    lab_id=$(head -c 64 /dev/urandom | tr -dc 'a-z0-9' | head -c 6)
+    # Six hexadecimal digits from three random bytes (a filter over a few random bytes
+    # kept fewer than six characters about one time in nine).
+    lab_id=$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')
     [[ ${#lab_id} -eq 6 ]] || { echo "run.sh: could not make a lab id" >&2; exit 1; }
     lab_id="run$lab_id"
     echo "Bringing up the network lab $lab_id (simulated hosts on this machine; nothing leaves it)..."

@@ -39,7 +39,7 @@ failed() {
 }
 new_id() {
     local id
-    id="t$(head -c 64 /dev/urandom | tr -dc 'a-z0-9' | head -c 6)"
+    id="t$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')"
     labs_made+=("$id")
     echo "$id"
 }
