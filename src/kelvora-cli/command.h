@@ -3,6 +3,9 @@
 // and a function that runs it. A command lives in a file of its own and is listed once
 // in commands.cpp.
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -48,9 +51,23 @@ std::optional<int> refuseArguments(std::string_view command, const std::vector<s
 int runInventoryCommand(const std::vector<std::string>& args, CommandContext& context);
 int runReportCommand(const std::vector<std::string>& args, CommandContext& context);
 
+// The two forms of the report: the text of the support e-mail, or its facts as one JSON
+// object.
+enum class ReportForm { Text, Json };
+
 // The report of `services` written to context.out; 1 with a message on context.err when
 // it cannot be written.
-int writeReport(const kv::services::SupportServices& services, CommandContext& context);
+int writeReport(const kv::services::SupportServices& services, CommandContext& context,
+                ReportForm form = ReportForm::Text);
+
+// The report command with `args` (--json, --help): the arguments are checked first, and
+// only a report that runs asks `services` for the services its probes go through.
+int runReport(const std::vector<std::string>& args, CommandContext& context,
+              const std::function<kv::services::SupportServices()>& services);
+
+// `value` on context.out as indented JSON (two blanks a level, UTF-8 kept, bytes that
+// are not UTF-8 as U+FFFD) with a line feed after it; then as finishOutput.
+int writeJson(const nlohmann::json& value, CommandContext& context);
 
 // Flushes context.out: kExitOk when everything written reached it; kExitClosedOutput,
 // without a word, when its reader went away (EPIPE); otherwise kExitFailure after
@@ -59,8 +76,8 @@ int writeReport(const kv::services::SupportServices& services, CommandContext& c
 int finishOutput(CommandContext& context);
 
 // The lines for standard error about a configuration file that did not load (`loaded`),
-// for the command line `args`: for the report, or when a file was named or is there, the
-// failure and "kelvora-cli: using the built-in defaults"; otherwise nothing. A file that
+// for the command line `args`: for the report (text or --json), or when a file was named or is
+// there, the failure and "kelvora-cli: using the built-in defaults"; otherwise nothing. A file that
 // loaded with values that are not allowed (`problems`) gets one line for each, naming
 // the key, the value and what is used instead.
 std::string configNotice(const std::vector<std::string>& args, const Status& loaded,

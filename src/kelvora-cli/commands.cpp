@@ -27,7 +27,9 @@ const std::vector<Command>& commands() {
         {"inventory",
          "print the processor, memory, storage and adapter inventories as one JSON object",
          runInventoryCommand},
-        {"report", "print the diagnostic report of the support e-mail (pings, DNS, identity)",
+        {"report",
+         "print the diagnostic report of the support e-mail (pings, DNS, identity); "
+         "--json: its facts as one JSON object",
          runReportCommand},
     };
     return table;

@@ -16,7 +16,8 @@ std::string configNotice(const std::vector<std::string>& args, const Status& loa
     }
     // The report is the command that reads the configuration (its language); a missing
     // default file is otherwise the usual case for a console run and not worth a word.
-    const bool reportRuns = args.size() == 1 && args.front() == "report";
+    const bool reportRuns = !args.empty() && args.front() == "report" &&
+                            (args.size() == 1 || (args.size() == 2 && args[1] == "--json"));
     if (!reportRuns && !fileNamedOrPresent) {
         return {};
     }

@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-
 #include "kelvora-cli/command.h"
 #include "netdiag/adapter_record.h"
 #include "netdiag/adapters.h"
@@ -49,9 +47,7 @@ int runInventoryCommand(const std::vector<std::string>& args, CommandContext& co
     inventory["storage"] = sysinfo::recordFields(sysinfo::GetStorageInfo(), storageFields);
     inventory["adapters"] =
         sysinfo::recordFields(netdiag::GetAllAdaptersDetail(), netdiag::adapterInventoryFields);
-    errno = 0;
-    context.out << inventory.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    return finishOutput(context);
+    return writeJson(inventory, context);
 }
 
 }  // namespace kv::cli

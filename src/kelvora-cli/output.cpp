@@ -1,4 +1,7 @@
-// The end of a command's output on standard output: flushed and checked.
+// A command's output on standard output: JSON written one way for every command, and
+// the end of the output flushed and checked.
+
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -6,6 +9,12 @@
 #include "kelvora-cli/command.h"
 
 namespace kv::cli {
+
+int writeJson(const nlohmann::json& value, CommandContext& context) {
+    errno = 0;
+    context.out << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return finishOutput(context);
+}
 
 int finishOutput(CommandContext& context) {
     context.out.flush();

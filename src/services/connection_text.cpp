@@ -8,21 +8,29 @@ using kv::catalog::fillFormat;
 using kv::netdiag::ConnectionInfo;
 using kv::netdiag::ConnectionType;
 
-std::string connectionText(const ConnectionInfo& connection, std::string_view separator) {
+ConnectionParts connectionParts(const ConnectionInfo& connection) {
+    ConnectionParts parts;
+    parts.kind = kv::netdiag::connectionTypeText(connection.Type);
     const bool wifi = connection.Type == ConnectionType::WiFi;
-    const std::string& shownName =
-        wifi && !connection.SSID.empty() ? connection.SSID : connection.Interface;
-    std::string text =
-        fillFormat("%s (%s)", {kv::netdiag::connectionTypeText(connection.Type), shownName});
-    if (connection.Type == ConnectionType::Ethernet &&
-        (!connection.LinkSpeed.empty() || !connection.Duplex.empty())) {
-        std::string details = connection.LinkSpeed;
-        if (!connection.Duplex.empty()) {
-            details += details.empty() ? connection.Duplex : ", " + connection.Duplex;
-        }
-        text += fillFormat("%s%s", {separator, details});
+    parts.name = wifi && !connection.SSID.empty() ? connection.SSID : connection.Interface;
+    if (connection.Type == ConnectionType::Ethernet) {
+        parts.speed = connection.LinkSpeed;
+        parts.duplex = connection.Duplex;
     } else if (wifi && !connection.LinkSpeed.empty()) {
-        text += fillFormat("%s%s Mbps", {separator, connection.LinkSpeed});
+        parts.speed = fillFormat("%s Mbps", {connection.LinkSpeed});
+    }
+    return parts;
+}
+
+std::string connectionText(const ConnectionInfo& connection, std::string_view separator) {
+    const ConnectionParts parts = connectionParts(connection);
+    std::string text = fillFormat("%s (%s)", {parts.kind, parts.name});
+    std::string details = parts.speed;
+    if (!parts.duplex.empty()) {
+        details += details.empty() ? parts.duplex : ", " + parts.duplex;
+    }
+    if (!details.empty()) {
+        text += fillFormat("%s%s", {separator, details});
     }
     return text;
 }

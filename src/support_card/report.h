@@ -1,13 +1,14 @@
 #pragma once
 // The diagnostic report of the support e-mail (and of `kelvora-cli report`): device,
 // identity, network, ping and DNS sections in plain English text with CR LF line ends,
-// gathered one fact after another. Every probe goes through the services it is given,
-// so tests hand in stand-ins.
+// written from the facts of one run (report_facts.h). Every probe goes through the
+// services it is given, so tests hand in stand-ins.
 
 #include <string>
 #include <string_view>
 
 #include "services/support_services.h"
+#include "support_card/report_facts.h"
 
 namespace kv::support_card {
 
@@ -15,9 +16,12 @@ namespace kv::support_card {
 // Windows, "Operating system" elsewhere, where the value is the OS description.
 extern const std::string_view kOsVersionCaption;
 
-// The report. `lang` does not change it: support reads English. Blocks for every probe
-// in turn (pings included), so it runs off the UI thread. `osCaption` names the
-// operating system's line.
+// The report of `facts`. `osCaption` names the operating system's line.
+std::string reportText(const ReportFacts& facts, std::string_view osCaption = kOsVersionCaption);
+
+// The report of the facts gathered from `services`. `lang` does not change it: support
+// reads English. Blocks for every probe in turn (pings included), so it runs off the UI
+// thread. `osCaption` names the operating system's line.
 std::string generateSupportEmailBody(std::string_view lang,
                                      const kv::services::SupportServices& services,
                                      std::string_view osCaption = kOsVersionCaption);

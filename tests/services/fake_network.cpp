@@ -41,11 +41,17 @@ int FakeNetwork::calls(const std::string& operation) const {
     return it == calls_.end() ? 0 : it->second;
 }
 
+std::vector<std::string> FakeNetwork::callSequence() const {
+    std::lock_guard lock(mu_);
+    return sequence_;
+}
+
 template <class Pick>
-auto FakeNetwork::answer(const char* operation, Pick pick) {
+auto FakeNetwork::answer(const char* operation, Pick pick, const std::string& detail) {
     ++inCall_;
     std::unique_lock lock(mu_);
     ++calls_[operation];
+    sequence_.push_back(detail.empty() ? std::string(operation) : operation + (" " + detail));
     released_.wait_for(lock, delay_, [this] { return isReleased_; });
     auto result = pick(answers_);
     --inCall_;
@@ -105,18 +111,21 @@ Result<std::string> FakeNetwork::DomainControllerFQDN(std::string_view /*domain*
 }
 
 kv::netdiag::PingResult FakeNetwork::PingOnce(const kv::netdiag::PingTarget& target) {
-    return answer("PingOnce", [&](const FakeAnswers& a) {
-        kv::netdiag::PingResult result;
-        result.Target = target;
-        if (a.silentHosts.contains("*") || a.silentHosts.contains(target.Host)) {
-            result.LastError = kv::Error("exit status 1");
+    return answer(
+        "PingOnce",
+        [&](const FakeAnswers& a) {
+            kv::netdiag::PingResult result;
+            result.Target = target;
+            if (a.silentHosts.contains("*") || a.silentHosts.contains(target.Host)) {
+                result.LastError = kv::Error("exit status 1");
+                return result;
+            }
+            auto it = a.pingTimes.find(target.Host);
+            result.AvgRTT = it == a.pingTimes.end() ? a.pingTime : it->second;
+            result.Success = true;
             return result;
-        }
-        auto it = a.pingTimes.find(target.Host);
-        result.AvgRTT = it == a.pingTimes.end() ? a.pingTime : it->second;
-        result.Success = true;
-        return result;
-    });
+        },
+        target.Host);
 }
 
 }  // namespace kv::services::testing

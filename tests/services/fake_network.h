@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "services/network_operations.h"
 
@@ -60,6 +61,9 @@ class FakeNetwork final : public NetworkOperations {
 
     // Calls made so far, by operation name ("PingOnce", "DomainControllerHost", ...).
     int calls(const std::string& operation) const;
+    // Every call so far in the order made: the operation's name, and for a ping the host
+    // after a blank ("PingOnce 8.8.8.8").
+    std::vector<std::string> callSequence() const;
     // Calls that have started and not yet returned.
     int inCall() const { return inCall_; }
 
@@ -79,7 +83,7 @@ class FakeNetwork final : public NetworkOperations {
   private:
     // Counts the call, waits the delay, and answers with `pick` applied to the answers.
     template <class Pick>
-    auto answer(const char* operation, Pick pick);
+    auto answer(const char* operation, Pick pick, const std::string& detail = {});
 
     const std::chrono::milliseconds delay_;
     mutable std::mutex mu_;
@@ -87,6 +91,7 @@ class FakeNetwork final : public NetworkOperations {
     bool isReleased_ = false;
     FakeAnswers answers_;
     std::map<std::string, int> calls_;
+    std::vector<std::string> sequence_;
     std::atomic<int> inCall_{0};
 };
 
