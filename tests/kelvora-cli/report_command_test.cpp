@@ -1,7 +1,10 @@
 // kelvora-cli report in the test process, against stand-in facts: the e-mail's report
-// byte for byte on standard output, and a clear failure when it cannot be written.
+// byte for byte on standard output, or with --json its facts as one JSON object, and a
+// clear failure when it cannot be written.
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -11,11 +14,34 @@
 #include "config/config.h"
 #include "kelvora-cli/command.h"
 #include "report_fixture.h"
+#include "support_card/report_json.h"
 
 namespace kv::cli {
 namespace {
 
+using kv::support_card::testing::FakeNetwork;
 using kv::support_card::testing::Machine;
+using nlohmann::json;
+
+struct ReportRun {
+    int status;
+    std::string out;
+    std::string err;
+    int servicesMade;  // how often the command asked for its services
+};
+
+// The report command with `args`, its probes going to the stand-in `network` of `m`.
+ReportRun runWith(Machine& m, const std::vector<std::string>& args,
+                  std::shared_ptr<FakeNetwork>* network = nullptr) {
+    std::ostringstream out, err;
+    CommandContext context{config::defaultConfig(), out, err};
+    int made = 0;
+    const int status = runReport(args, context, [&] {
+        ++made;
+        return m.services(network);
+    });
+    return {status, out.str(), err.str(), made};
+}
 
 TEST(ReportCommand, WritesTheEmailReportUnchanged) {
     Machine m;
@@ -120,6 +146,120 @@ TEST(ReportCommand, ControlCharactersOfOutsideNamesAreShownEscaped) {
     EXPECT_EQ(report.find("\r\nSerial number: forged"), std::string::npos) << report;
     // The e-mail carries the same text.
     EXPECT_EQ(report, support_card::generateSupportEmailBody("en", m.services()));
+}
+
+// --json: one JSON object of the facts of one run, each probe asked once, with a line
+// feed after it; without an option the text of the e-mail.
+TEST(ReportCommand, JsonOptionWritesTheFactsOfOneRunAsOneObject) {
+    Machine m;
+    std::shared_ptr<FakeNetwork> network;
+    const ReportRun r = runWith(m, {"--json"}, &network);
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.servicesMade, 1);
+    EXPECT_EQ(network->calls("GetIdentityInfo"), 1);
+    EXPECT_EQ(network->calls("PingOnce"), 5) << "three public targets, the gateway, the DC";
+    const json expected = support_card::reportJson(support_card::gatherReportFacts(m.services()));
+    EXPECT_EQ(r.out, expected.dump(2) + "\n");
+    EXPECT_EQ(json::parse(r.out), expected);
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+
+    // (The text form puts this process's standard output in raw mode, which is harmless.)
+    const ReportRun text = runWith(m, {});
+    EXPECT_EQ(text.status, kExitOk);
+    EXPECT_EQ(text.out, support_card::generateSupportEmailBody("en", m.services()));
+}
+
+TEST(ReportCommand, RefusedArgumentsRunNoProbe) {
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{"--xml"}, "--xml"},
+        {{"json"}, "json"},
+        {{"--JSON"}, "--JSON"},
+        {{"--json", "--xml"}, "--xml"},
+        {{"--xml", "--json"}, "--xml"},
+        {{"--json", "--json"}, "--json"},
+        {{"--json", "--help", "x"}, "--help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Machine m;
+        const ReportRun r = runWith(m, c.args);
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("kelvora-cli report: unexpected argument \"" + c.named +
+                                      "\"\nUsage: kelvora-cli report [--json]\n"))
+            << r.err;
+        EXPECT_EQ(r.servicesMade, 0);
+    }
+}
+
+// Names from the system and the network are JSON strings holding the very characters:
+// the encoder escapes the control characters ("\u001b"), the report's own escapes
+// ("\x1b") are not applied on top, and bytes that are not UTF-8 become U+FFFD.
+TEST(ReportCommand, JsonKeepsOutsideNamesAsJsonStrings) {
+    Machine m;
+    m.device.Hostname = "PC-0142\x1b[2J";
+    m.device.Model = "Latitude\r\nSerial number: forged";
+    m.device.Manufacturer = "Dell \"Inc.\" \\ \xc3\xa9";
+    m.device.SerialNumber = "7XK\xff";
+    m.answers.dcFqdn = std::string("dc1\x07.corp.example.com");
+    m.answers.dnsServers = {{"10.20.0.53\x1b[1A", false}};
+    m.answers.connection = {
+        kv::netdiag::ConnectionType::WiFi, "wlan0", "Caf\xc3\xa9\t5G", "", "", ""};
+    const ReportRun r = runWith(m, {"--json"});
+    EXPECT_EQ(r.status, kExitOk);
+    for (const char* written : {
+             R"("hostname": "PC-0142\u001b[2J")",
+             R"("model": "Latitude\r\nSerial number: forged")",
+             R"("manufacturer": "Dell \"Inc.\" \\ )"
+             "\xc3\xa9\"",
+             R"("name": "dc1\u0007.corp.example.com")",
+             R"("address": "10.20.0.53\u001b[1A")",
+             R"("name": "Caf)"
+             "\xc3\xa9"
+             R"(\t5G")",
+         }) {
+        EXPECT_NE(r.out.find(written), std::string::npos) << written << "\nin:\n" << r.out;
+    }
+    EXPECT_EQ(r.out.find("\\x"), std::string::npos) << "no escape of the text report";
+    for (std::size_t i = 0; i < r.out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(r.out[i]);
+        EXPECT_TRUE(b >= 0x20 || b == '\n') << "byte " << static_cast<int>(b) << " at " << i;
+    }
+    const json report = json::parse(r.out);
+    EXPECT_EQ(report["device"]["hostname"], m.device.Hostname);
+    EXPECT_EQ(report["device"]["model"], m.device.Model);
+    EXPECT_EQ(report["device"]["manufacturer"], m.device.Manufacturer);
+    EXPECT_EQ(report["device"]["serial_number"], "7XK\xef\xbf\xbd");
+    EXPECT_EQ(report["domain_controller"]["name"], "dc1\x07.corp.example.com");
+    EXPECT_EQ(report["dns"]["servers"][0]["address"], "10.20.0.53\x1b[1A");
+    EXPECT_EQ(report["network"]["connection"]["name"], "Caf\xc3\xa9\t5G");
+}
+
+TEST(ReportCommand, JsonThatCannotBeWritten) {
+    const struct {
+        const char* name;
+        int cause;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"full disk", ENOSPC, kExitFailure,
+         "kelvora-cli: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"},
+        {"the reader went away: quietly", EPIPE, kExitClosedOutput, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        FailingDevice device(c.cause);
+        std::ostream out(&device);
+        std::ostringstream err;
+        CommandContext context{config::defaultConfig(), out, err};
+        EXPECT_EQ(runReport({"--json"}, context, [&] { return m.services(); }), c.status);
+        EXPECT_EQ(err.str(), c.err);
+    }
 }
 
 }  // namespace
