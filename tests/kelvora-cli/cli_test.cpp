@@ -48,10 +48,9 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         {{"--json"}, "kelvora-cli: unknown command \"--json\""},
         {{"inventory", "--all"}, "kelvora-cli inventory: unexpected argument \"--all\""},
         {{"inventory", "--help", "x"}, "kelvora-cli inventory: unexpected argument \"--help\""},
-        // --json is the report's one option; anything else is refused before a probe runs.
+        // --json is the report's one option (report_command_test.cpp tries it with
+        // stand-in probes); the inventory has none.
         {{"report", "--xml"}, "kelvora-cli report: unexpected argument \"--xml\""},
-        {{"report", "--json", "--xml"}, "kelvora-cli report: unexpected argument \"--xml\""},
-        {{"report", "--json", "--json"}, "kelvora-cli report: unexpected argument \"--json\""},
         {{"inventory", "--json"}, "kelvora-cli inventory: unexpected argument \"--json\""},
     };
     for (const Case& c : cases) {
@@ -64,15 +63,6 @@ TEST(KelvoraCli, HelpAndUsageErrors) {
         CliRun commandHelp = run({command, "--help"});
         EXPECT_EQ(commandHelp.status, kExitOk);
         EXPECT_NE(commandHelp.out.find("Usage: kelvora-cli " + command), std::string::npos);
-    }
-    // The report's help names its option, also when asked for together with it.
-    for (std::vector<std::string> args : {std::vector<std::string>{"report", "--help"},
-                                          std::vector<std::string>{"report", "--json", "-h"}}) {
-        CliRun reportHelp = run(args);
-        EXPECT_EQ(reportHelp.status, kExitOk);
-        EXPECT_NE(reportHelp.out.find("Usage: kelvora-cli report [--json]"), std::string::npos);
-        EXPECT_NE(reportHelp.out.find("  --json  "), std::string::npos) << reportHelp.out;
-        EXPECT_EQ(reportHelp.err, "");
     }
 }
 

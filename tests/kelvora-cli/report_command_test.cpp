@@ -87,15 +87,18 @@ TEST(ReportCommand, OutputThatCannotBeWritten) {
          "kelvora-cli: cannot write the output: " + std::string(std::strerror(EIO)) + "\n"},
         {"the reader went away: quietly", EPIPE, kExitClosedOutput, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Machine m;
-        FailingDevice device(c.cause);
-        std::ostream out(&device);
-        std::ostringstream err;
-        CommandContext context{config::defaultConfig(), out, err};
-        EXPECT_EQ(writeReport(m.services(), context), c.status);
-        EXPECT_EQ(err.str(), c.err);
+    // The text and the JSON form alike.
+    for (const ReportForm form : {ReportForm::Text, ReportForm::Json}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (form == ReportForm::Json ? ", JSON" : ", text"));
+            Machine m;
+            FailingDevice device(c.cause);
+            std::ostream out(&device);
+            std::ostringstream err;
+            CommandContext context{config::defaultConfig(), out, err};
+            EXPECT_EQ(writeReport(m.services(), context, form), c.status);
+            EXPECT_EQ(err.str(), c.err);
+        }
     }
 }
 
@@ -170,6 +173,21 @@ TEST(ReportCommand, JsonOptionWritesTheFactsOfOneRunAsOneObject) {
     EXPECT_EQ(text.out, support_card::generateSupportEmailBody("en", m.services()));
 }
 
+// Help, asked for alone or with --json, names the option and runs nothing.
+TEST(ReportCommand, HelpNamesTheJsonOption) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--json", "-h"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Machine m;
+        const ReportRun r = runWith(m, args);
+        EXPECT_EQ(r.status, kExitOk);
+        EXPECT_TRUE(r.out.starts_with("Usage: kelvora-cli report [--json]\n")) << r.out;
+        EXPECT_NE(r.out.find("\n  --json  "), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.servicesMade, 0);
+    }
+}
+
 TEST(ReportCommand, RefusedArgumentsRunNoProbe) {
     const struct {
         std::vector<std::string> args;
@@ -237,29 +255,6 @@ TEST(ReportCommand, JsonKeepsOutsideNamesAsJsonStrings) {
     EXPECT_EQ(report["domain_controller"]["name"], "dc1\x07.corp.example.com");
     EXPECT_EQ(report["dns"]["servers"][0]["address"], "10.20.0.53\x1b[1A");
     EXPECT_EQ(report["network"]["connection"]["name"], "Caf\xc3\xa9\t5G");
-}
-
-TEST(ReportCommand, JsonThatCannotBeWritten) {
-    const struct {
-        const char* name;
-        int cause;
-        int status;
-        std::string err;
-    } cases[] = {
-        {"full disk", ENOSPC, kExitFailure,
-         "kelvora-cli: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"},
-        {"the reader went away: quietly", EPIPE, kExitClosedOutput, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Machine m;
-        FailingDevice device(c.cause);
-        std::ostream out(&device);
-        std::ostringstream err;
-        CommandContext context{config::defaultConfig(), out, err};
-        EXPECT_EQ(runReport({"--json"}, context, [&] { return m.services(); }), c.status);
-        EXPECT_EQ(err.str(), c.err);
-    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "common/environment.h"
 #include "common/text.h"
 #include "netdiag/dns.h"
@@ -185,6 +187,49 @@ TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
     EXPECT_EQ(pinged, expectedPings);
     EXPECT_GE(nltest, 2) << "the controller's address and its full name";
     EXPECT_GE(dsregcmd, 1);
+}
+
+// report --json of the Windows program: one JSON object that says what the text of a
+// run against the same stand-ins says.
+TEST_F(ReportUnderWine, JsonAgreesWithTheText) {
+    // Wine's services started by this process first (see above).
+    ASSERT_TRUE(sysinfo::GetDeviceInfo().second.ok());
+    const std::string domain = sysinfo::GetIdentityInfo().DomainName;
+    const std::string controller = "DC01." + domain + ".example";
+    standins.out("nltest",
+                 "           DC: \\\\" + controller + "\r\n      Address: \\\\10.20.0.10\r\n" +
+                     "     Dom Name: " + domain + "\r\nThe command completed successfully\r\n");
+    Result<platform::ProcessOutput> text =
+        platform::runProcess(nativePath(KELVORA_CLI_EXE), {"report"});
+    Result<platform::ProcessOutput> run =
+        platform::runProcess(nativePath(KELVORA_CLI_EXE), {"report", "--json"});
+    ASSERT_TRUE(text.ok() && run.ok());
+    EXPECT_EQ(run->exitCode, 0) << run->err;
+    std::printf("%s", run->out.c_str());
+    const nlohmann::json report = nlohmann::json::parse(run->out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << run->out;
+    const std::map<std::string, std::string> lines = reportLines(text->out);
+
+    EXPECT_EQ(report["device"]["hostname"], lines.at("Hostname"));
+    EXPECT_EQ(report["device"]["windows_version"], lines.at("Windows version"));
+    EXPECT_EQ(report["device"]["serial_number"], lines.at("Serial number"));
+    EXPECT_EQ(report["identity"]["user"], "CORP\\alice");
+    EXPECT_EQ(report["identity"]["domain_joined"], true);
+    EXPECT_EQ(report["identity"]["domain_fqdn"], lines.at("Domain FQDN"));
+    EXPECT_EQ(report["domain_controller"]["name"], controller);
+    EXPECT_EQ(report["domain_controller"]["host"], "10.20.0.10");
+    EXPECT_EQ(report["domain_controller"]["avg_ms"], 7);
+    EXPECT_EQ(report.contains("network"), lines.contains("Outbound IP"));
+    const std::size_t gateways = text->out.find("\r\nGateway (") != std::string::npos ? 1 : 0;
+    ASSERT_TRUE(report["pings"].is_array());
+    EXPECT_EQ(report["pings"].size(), 3 + gateways);
+    for (const nlohmann::json& ping : report["pings"]) {
+        EXPECT_EQ(ping["reachable"], true) << ping.dump();
+        EXPECT_EQ(ping["avg_ms"], 7) << ping.dump();
+    }
+    const std::string& dns = lines.at("DNS Servers");
+    EXPECT_EQ(report["dns"]["servers"].size(),
+              dns == "none detected" ? 0 : splitAll(dns, ", ").size());
 }
 
 }  // namespace
