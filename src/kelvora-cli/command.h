@@ -76,10 +76,10 @@ int writeJson(const nlohmann::json& value, CommandContext& context);
 int finishOutput(CommandContext& context);
 
 // The lines for standard error about a configuration file that did not load (`loaded`),
-// for the command line `args`: for the report (text or --json), or when a file was named or is
-// there, the failure and "kelvora-cli: using the built-in defaults"; otherwise nothing. A file that
-// loaded with values that are not allowed (`problems`) gets one line for each, naming
-// the key, the value and what is used instead.
+// for the command line `args`: for the report (text or --json), or when a file was named
+// or is there, the failure and "kelvora-cli: using the built-in defaults"; otherwise
+// nothing. A file that loaded with values that are not allowed (`problems`) gets one line
+// for each, naming the key, the value and what is used instead.
 std::string configNotice(const std::vector<std::string>& args, const Status& loaded,
                          bool fileNamedOrPresent,
                          const std::vector<kv::config::ConfigProblem>& problems = {});

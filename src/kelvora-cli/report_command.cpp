@@ -48,10 +48,10 @@ int runReport(const std::vector<std::string>& args, CommandContext& context,
               const std::function<kv::services::SupportServices()>& services) {
     // --json once; whatever else there is goes to the usual check of arguments.
     std::vector<std::string> rest = args;
-    const auto json = std::find(rest.begin(), rest.end(), kJsonOption);
-    const ReportForm form = json != rest.end() ? ReportForm::Json : ReportForm::Text;
-    if (json != rest.end()) {
-        rest.erase(json);
+    const auto option = std::find(rest.begin(), rest.end(), kJsonOption);
+    const ReportForm form = option != rest.end() ? ReportForm::Json : ReportForm::Text;
+    if (option != rest.end()) {
+        rest.erase(option);
     }
     if (std::optional<int> refused = refuseArguments("report", rest, context, printHelp)) {
         return *refused;

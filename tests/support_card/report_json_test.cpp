@@ -126,18 +126,18 @@ Facts factsOfText(const std::string& text) {
 // out into `hostsOnlyInJson`.
 Facts factsOfJson(const json& report, std::map<std::string, std::string>& hostsOnlyInJson) {
     Facts facts;
-    std::function<void(const std::string&, const json&)> leaf = [&](const std::string& path,
-                                                                    const json& value) {
+    std::function<void(const std::string&, const json&)> add = [&](const std::string& path,
+                                                                   const json& value) {
         if (value.is_object()) {
             for (const auto& [key, member] : value.items()) {
-                leaf(path.empty() ? key : path + "." + key, member);
+                add(path.empty() ? key : path + "." + key, member);
             }
         } else if (value.is_array()) {
             ADD_FAILURE() << path << " is a list in an unexpected place";
         } else if (value.is_string()) {
             facts[path] = kv::visibleText(value.get<std::string>());
         } else {
-            facts[path] = value.dump();  // true, false, a number; null fails below
+            facts[path] = value.dump();  // true, false or a number; never null
             EXPECT_FALSE(value.is_null()) << path;
         }
     };
@@ -152,12 +152,12 @@ Facts factsOfJson(const json& report, std::map<std::string, std::string>& hostsO
             hostsOnlyInJson[name] = members.at("host");
             members.erase("host");
         }
-        leaf("pings." + name, members);
+        add("pings." + name, members);
     }
     facts["pings.order"] = pingOrder;
     const json servers = report.at("dns").at("servers");
     for (std::size_t i = 0; i < servers.size(); ++i) {
-        leaf("dns.servers." + decimal(i), servers[i]);
+        add("dns.servers." + decimal(i), servers[i]);
     }
     facts["dns.servers.count"] = decimal(servers.size());
     rest.erase("pings");
@@ -178,7 +178,7 @@ Facts factsOfJson(const json& report, std::map<std::string, std::string>& hostsO
         connection.erase("link_speed");
         connection.erase("duplex");
     }
-    leaf("", rest);
+    add("", rest);
     return facts;
 }
 
