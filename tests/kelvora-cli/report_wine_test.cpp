@@ -76,6 +76,15 @@ class ReportUnderWine : public ::testing::Test {
         standins.out("powershell", "{\"LinkSpeed\":\"1 Gbps\",\"FullDuplex\":true}\r\n");
     }
 
+    // The controller of `domain`, at 10.20.0.10, as nltest names it; its full name.
+    std::string serveController(const std::string& domain) {
+        const std::string controller = "DC01." + domain + ".example";
+        standins.out("nltest", "           DC: \\\\" + controller +
+                                   "\r\n      Address: \\\\10.20.0.10\r\n     Dom Name: " + domain +
+                                   "\r\nThe command completed successfully\r\n");
+        return controller;
+    }
+
     kv::testsupport::Standins standins;
     // A domain user: the environment's domain differs from the computer's name.
     kv::testsupport::ScopedEnv userDomain_{"USERDOMAIN", "CORP"};
@@ -95,11 +104,7 @@ TEST_F(ReportUnderWine, DeviceAndNetworkLinesAgreeWithWineAndTheHost) {
     const std::vector<netdiag::DNSServer> dnsServers =
         netdiag::CheckDNSServerAvailability(netdiag::ListDNSServers());
 
-    // The controller of that domain, as nltest names it.
-    const std::string controller = "DC01." + domain + ".example";
-    standins.out("nltest",
-                 "           DC: \\\\" + controller + "\r\n      Address: \\\\10.20.0.10\r\n" +
-                     "     Dom Name: " + domain + "\r\nThe command completed successfully\r\n");
+    const std::string controller = serveController(domain);
 
     Result<platform::ProcessOutput> run =
         platform::runProcess(nativePath(KELVORA_CLI_EXE), {"report"});
@@ -195,10 +200,7 @@ TEST_F(ReportUnderWine, JsonAgreesWithTheText) {
     // Wine's services started by this process first (see above).
     ASSERT_TRUE(sysinfo::GetDeviceInfo().second.ok());
     const std::string domain = sysinfo::GetIdentityInfo().DomainName;
-    const std::string controller = "DC01." + domain + ".example";
-    standins.out("nltest",
-                 "           DC: \\\\" + controller + "\r\n      Address: \\\\10.20.0.10\r\n" +
-                     "     Dom Name: " + domain + "\r\nThe command completed successfully\r\n");
+    const std::string controller = serveController(domain);
     Result<platform::ProcessOutput> text =
         platform::runProcess(nativePath(KELVORA_CLI_EXE), {"report"});
     Result<platform::ProcessOutput> run =
