@@ -85,6 +85,9 @@ class DiagnosticsPanel : public QObject {
     void start(std::chrono::milliseconds interval) {
         QTimer::singleShot(0, this, [this] { runChecks(false); });
         auto* schedule = new QTimer(this);
+        // A coarse timer may fire up to 5 % early (150 ms of three seconds); the cycles keep
+        // to their interval.
+        schedule->setTimerType(Qt::PreciseTimer);
         schedule->setInterval(static_cast<int>(interval.count()));
         connect(schedule, &QTimer::timeout, this, [this] { runChecks(true); });
         schedule->start();
