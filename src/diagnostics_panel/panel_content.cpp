@@ -87,7 +87,6 @@ ContentSection dnsContent(std::string_view lang) {
 PanelModel::PanelModel(const kv::sysinfo::IdentityInfo& identity,
                        const Result<kv::IPAddress>& gateway, std::string lang)
     : lang_(std::move(lang)) {
-    content_.bannerLevel = statusUnknown;
     content_.bannerText = tr(lang_, "diag_status_collecting");
     content_.sections = {identityContent(identity, lang_), networkContent(lang_),
                          pingContent(gateway, lang_), dnsContent(lang_)};

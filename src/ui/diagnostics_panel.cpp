@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <array>
 #include <vector>
 
 #include "catalog/i18n.h"
@@ -70,6 +69,7 @@ class DiagnosticsPanel : public QObject {
         layout->setSpacing(6);
         banner_ = new StatusBanner(toQString(shown_.bannerText));
         layout->addWidget(banner_);
+        sections_.resize(shown_.sections.size());
         for (std::size_t s = 0; s < shown_.sections.size(); ++s) {
             const dg::ContentSection& section = shown_.sections[s];
             layout->addWidget(newSeparator());
@@ -253,7 +253,7 @@ class DiagnosticsPanel : public QObject {
     std::shared_ptr<dg::CheckContext> context_;
     std::shared_ptr<PostGate> post_;
     StatusBanner* banner_ = nullptr;
-    std::array<SectionWidgets, 4> sections_{};
+    std::vector<SectionWidgets> sections_;  // one per section of the content, in its order
 };
 
 }  // namespace
