@@ -14,7 +14,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv::config;
     const std::string_view text = kv::fuzz::asText(data, size);
-    std::ispanstream in(std::span<const char>(text.data(), text.size()));
+    // One stream for every input: setting up a stream's locale costs more than reading
+    // most inputs.
+    static std::ispanstream in(std::span<const char>{});
+    in.clear();
+    in.span(std::span<const char>(text.data(), text.size()));
     kv::Result<IniFile> file = parseIni(in, "fuzz.ini");
     if (!file) {
         const kv::Error& e = file.error();

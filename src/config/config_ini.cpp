@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 
@@ -16,18 +17,26 @@ namespace kv::config {
 // ---------------------------------------------------------------------------------------
 // Sections and keys
 
+std::vector<std::uint32_t>::const_iterator IniSection::slot(std::string_view key) const {
+    return std::lower_bound(
+        byName_.begin(), byName_.end(), key,
+        [this](std::uint32_t i, std::string_view k) { return keys_[i].name < k; });
+}
+
 const IniKey* IniSection::find(std::string_view key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &keys_[it->second];
+    auto it = slot(key);
+    return it != byName_.end() && keys_[*it].name == key ? &keys_[*it] : nullptr;
 }
 
 void IniSection::set(std::string_view key, std::string value) {
-    if (auto it = index_.find(key); it != index_.end()) {
-        keys_[it->second].value = std::move(value);
-        keys_[it->second].expanded.reset();
+    auto it = slot(key);
+    if (it != byName_.end() && keys_[*it].name == key) {
+        IniKey& existing = keys_[*it];
+        existing.value = std::move(value);
+        existing.expanded.reset();
         return;
     }
-    index_.emplace(std::string(key), keys_.size());
+    byName_.insert(it, static_cast<std::uint32_t>(keys_.size()));
     keys_.push_back(IniKey{std::string(key), std::move(value)});
 }
 
@@ -35,16 +44,23 @@ IniFile::IniFile() {
     addSection(kIniDefaultSection);
 }
 
+std::vector<std::uint32_t>::const_iterator IniFile::slot(std::string_view name) const {
+    return std::lower_bound(
+        byName_.begin(), byName_.end(), name,
+        [this](std::uint32_t i, std::string_view n) { return sections_[i]->name() < n; });
+}
+
 const IniSection* IniFile::section(std::string_view name) const {
-    auto it = index_.find(name);
-    return it == index_.end() ? nullptr : sections_[it->second].get();
+    auto it = slot(name);
+    return it != byName_.end() && sections_[*it]->name() == name ? sections_[*it].get() : nullptr;
 }
 
 IniSection& IniFile::addSection(std::string_view name) {
-    if (auto it = index_.find(name); it != index_.end()) {
-        return *sections_[it->second];
+    auto it = slot(name);
+    if (it != byName_.end() && sections_[*it]->name() == name) {
+        return *sections_[*it];
     }
-    index_.emplace(std::string(name), sections_.size());
+    byName_.insert(it, static_cast<std::uint32_t>(sections_.size()));
     sections_.push_back(std::make_unique<IniSection>(std::string(name)));
     return *sections_.back();
 }
@@ -108,41 +124,27 @@ std::optional<Reference> findReference(std::string_view v) {
 }
 
 // Replaces every occurrence of `from` (not empty) in `v` by `to`, writing the result into
-// `out`; false (and `out` unspecified) when the result would be longer than `limit`.
+// `out`; false (and `out` unspecified) when the result would be longer than `limit`. One
+// pass over `v`: a value built to expand has thousands of references, and every look for
+// the next one is a call the sanitizers and the fuzzer's comparison hooks see.
 bool replaceAll(std::string_view v, std::string_view from, std::string_view to, std::size_t limit,
                 std::string& out) {
-    std::size_t count = 0;
-    for (std::size_t p = findBytes(v, from, 0); p != std::string_view::npos;
-         p = findBytes(v, from, p + from.size())) {
-        ++count;
-    }
-    if (count == 0) {
-        out.assign(v);
-        return true;
-    }
-    if (to.size() > from.size() &&
-        (to.size() - from.size()) > (limit - std::min(limit, v.size())) / count) {
-        return false;
-    }
-    // Every byte of the result is written once: no zero fill, no old bytes copied. The
-    // length is returned as computed: libstdc++ 12 may hand the writer a larger size.
-    const std::size_t length = v.size() - count * from.size() + count * to.size();
     out.clear();
-    out.resize_and_overwrite(length, [&](char* w, std::size_t) {
-        std::size_t start = 0;
-        for (std::size_t p = findBytes(v, from, 0); p != std::string_view::npos;
-             p = findBytes(v, from, start)) {
-            std::memcpy(w, v.data() + start, p - start);
-            w += p - start;
-            if (!to.empty()) {
-                std::memcpy(w, to.data(), to.size());
-                w += to.size();
-            }
-            start = p + from.size();
+    out.reserve(std::min(limit, std::max(v.size(), std::size_t{64})));
+    std::size_t start = 0;
+    for (std::size_t p = findBytes(v, from, 0); p != std::string_view::npos;
+         p = findBytes(v, from, start)) {
+        // What is written, the replacement and the rest of the value must fit.
+        const std::size_t rest = v.size() - p - from.size();
+        if (out.size() + (p - start) + to.size() > limit ||
+            rest > limit - (out.size() + (p - start) + to.size())) {
+            return false;
         }
-        std::memcpy(w, v.data() + start, v.size() - start);
-        return length;
-    });
+        out.append(v, start, p - start);
+        out.append(to);
+        start = p + from.size();
+    }
+    out.append(v, start);
     return true;
 }
 
@@ -150,39 +152,53 @@ bool replaceAll(std::string_view v, std::string_view from, std::string_view to, 
 
 namespace {
 
-// The value of `key` with its references replaced. Every new value a replacement makes
-// is charged to `budget`; false (and `v` as far as it got) when the budget runs out.
-// `next` is room for the replacements, kept by the caller across keys.
-bool expand(const IniFile& file, const IniSection& section, const IniKey& key, std::string& v,
-            std::string& next, std::size_t& budget) {
-    v = key.value;
-    if (std::memchr(v.data(), '%', v.size()) == nullptr) {
-        return true;
+enum class Expansion { kUnchanged, kChanged, kOverBudget };
+
+// Replaces the references of `key`'s value into `v`. Every new value a replacement makes
+// is charged to `budget`; kOverBudget (and `v` as far as it got) when the budget runs out.
+// On kUnchanged the value has nothing to replace and `v` is not meant to be read. `next`
+// is room for the replacements, kept by the caller across keys like `v`.
+Expansion expand(const IniFile& file, const IniSection& section, const IniKey& key, std::string& v,
+                 std::string& next, std::size_t& budget) {
+    if (std::memchr(key.value.data(), '%', key.value.size()) == nullptr) {
+        return Expansion::kUnchanged;
     }
+    v = key.value;
     const std::size_t limit = std::max(kIniMaxExpandedBytes, v.size());
+    // A value that grows by replacements names the same key step after step: the last
+    // name's key is kept (the name is copied, as `v` changes under it).
+    std::string lastName;
+    const IniKey* lastTarget = nullptr;
     for (int i = 0; i < kIniMaxReplacements; ++i) {
         std::optional<Reference> ref = findReference(v);
         if (!ref) {
             break;
         }
-        const IniKey* target = section.find(ref->name);
-        if (target == nullptr || target == &key) {
-            target = file.defaultSection().find(ref->name);
-            if (target == nullptr) {
-                break;  // an unknown name stays as written
+        const IniKey* target =
+            lastTarget != nullptr && ref->name == lastName ? lastTarget : nullptr;
+        if (target == nullptr) {
+            target = section.find(ref->name);
+            if (target == nullptr || target == &key) {
+                target = file.defaultSection().find(ref->name);
+                if (target == nullptr) {
+                    break;  // an unknown name stays as written
+                }
             }
+            lastName.assign(ref->name);
+            lastTarget = target;
         }
-        const std::string pattern = v.substr(ref->pos, ref->len);
+        // The reference is read from `v`, which stays as it is until the swap below.
+        const std::string_view pattern = std::string_view(v).substr(ref->pos, ref->len);
         if (!replaceAll(v, pattern, target->value, limit, next)) {
             break;
         }
         v.swap(next);
         if (v.size() > budget) {
-            return false;
+            return Expansion::kOverBudget;
         }
         budget -= v.size();
     }
-    return true;
+    return v == key.value ? Expansion::kUnchanged : Expansion::kChanged;
 }
 
 }  // namespace
@@ -194,8 +210,7 @@ std::string IniFile::resolve(const IniSection& section, const IniKey& key) const
     std::string v;
     std::string next;
     std::size_t budget = kIniMaxTotalExpandedBytes;
-    expand(*this, section, key, v, next, budget);
-    return v;
+    return expand(*this, section, key, v, next, budget) == Expansion::kUnchanged ? key.value : v;
 }
 
 bool IniFile::expandAll(std::size_t budget, std::string& where) {
@@ -204,13 +219,17 @@ bool IniFile::expandAll(std::size_t budget, std::string& where) {
     for (const auto& section : sections_) {
         const std::vector<IniKey>& keys = section->keys();
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (!expand(*this, *section, keys[i], v, next, budget)) {
-                where = "key " + quote(keys[i].name.substr(0, 80)) + " in section " +
-                        quote(section->name().substr(0, 80));
-                return false;
-            }
-            if (v != keys[i].value) {
-                section->keepExpanded(i, std::move(v));
+            switch (expand(*this, *section, keys[i], v, next, budget)) {
+                case Expansion::kUnchanged:
+                    break;
+                case Expansion::kChanged:
+                    // A copy of its own size: `v` keeps its room for the next key.
+                    section->keepExpanded(i, v);
+                    break;
+                case Expansion::kOverBudget:
+                    where = "key " + quote(keys[i].name.substr(0, 80)) + " in section " +
+                            quote(section->name().substr(0, 80));
+                    return false;
             }
         }
     }
@@ -238,6 +257,24 @@ std::string excerpt(std::string_view line) {
         --cut;  // do not split a UTF-8 sequence
     }
     return quote(line.substr(0, cut)) + "…";
+}
+
+// "<source>: line <n>: " and the parts of the problem, in one string: half of what a fuzzer
+// feeds the reader is malformed, so an error costs one text, not a chain of partial ones.
+std::string lineProblem(std::string_view source, std::size_t lineNumber,
+                        std::initializer_list<std::string_view> parts) {
+    const std::string number = decimal(static_cast<long long>(lineNumber));
+    std::size_t size = source.size() + number.size() + 10;
+    for (std::string_view part : parts) {
+        size += part.size();
+    }
+    std::string text;
+    text.reserve(size);
+    text.append(source).append(": line ").append(number).append(": ");
+    for (std::string_view part : parts) {
+        text.append(part);
+    }
+    return text;
 }
 
 enum class LineStatus { kLine, kEnd, kTooLong, kFileTooLarge };
@@ -352,7 +389,7 @@ class Parser {
             if (s[0] == '[') {
                 std::size_t close = s.find(']');
                 if (close == std::string_view::npos) {
-                    return syntaxError(reader_.number(), "unclosed section header: " + excerpt(s));
+                    return syntaxError(reader_.number(), {"unclosed section header: ", excerpt(s)});
                 }
                 const std::string_view name = trimSpace(s.substr(1, close - 1));
                 if (file.section(name) == nullptr && ++entries_ > kIniMaxEntries) {
@@ -364,9 +401,9 @@ class Parser {
             std::size_t sep = s.find_first_of("=:");
             if (sep == std::string_view::npos) {
                 return syntaxError(reader_.number(),
-                                   "key-value delimiter not found: " + excerpt(trimSpace(s)));
+                                   {"key-value delimiter not found: ", excerpt(trimSpace(s))});
             }
-            const std::string name(trimSpace(s.substr(0, sep)));
+            const std::string_view name = trimSpace(s.substr(0, sep));
             Result<std::string> value = readValue(s.substr(sep + 1));
             if (!value) {
                 return value.error();
@@ -384,9 +421,9 @@ class Parser {
 
   private:
     Error tooManyEntries() const {
-        return Error(std::string(source_) + ": line " +
-                         decimal(static_cast<long long>(reader_.number())) + ": more than " +
-                         decimal(static_cast<long long>(kIniMaxEntries)) + " sections and keys",
+        return Error(lineProblem(source_, reader_.number(),
+                                 {"more than ", decimal(static_cast<long long>(kIniMaxEntries)),
+                                  " sections and keys"}),
                      std::string(kIniErrorLimit));
     }
 
@@ -404,19 +441,17 @@ class Parser {
         return {};
     }
 
-    Error syntaxError(std::size_t lineNumber, std::string_view problem) const {
-        return Error(std::string(source_) + ": line " +
-                         decimal(static_cast<long long>(lineNumber)) + ": " + std::string(problem),
-                     std::string(kIniErrorSyntax));
+    Error syntaxError(std::size_t lineNumber,
+                      std::initializer_list<std::string_view> problem) const {
+        return Error(lineProblem(source_, lineNumber, problem), std::string(kIniErrorSyntax));
     }
 
     Error readFailure(LineStatus st) const {
         switch (st) {
             case LineStatus::kTooLong:
                 return syntaxError(reader_.number(),
-                                   "line longer than " +
-                                       decimal(static_cast<long long>(kIniMaxLineBytes)) +
-                                       " bytes");
+                                   {"line longer than ",
+                                    decimal(static_cast<long long>(kIniMaxLineBytes)), " bytes"});
             case LineStatus::kFileTooLarge:
                 return Error(std::string(source_) + ": file larger than " +
                                  decimal(static_cast<long long>(kIniMaxFileBytes)) + " bytes",
@@ -442,10 +477,14 @@ class Parser {
             return readLiteral(v.substr(mark.size()), mark);
         }
 
-        std::string value(trimSpace(v));
+        std::string_view written = trimSpace(v);
+        if (!written.ends_with('\\')) {
+            return unquoted(written);  // one line: no copy but the value's own
+        }
+        std::string value(written);
+        std::string next;
         while (!value.empty() && value.back() == '\\') {
             value.pop_back();
-            std::string next;
             LineStatus st = reader_.next(next);
             if (st == LineStatus::kEnd) {
                 break;
@@ -460,7 +499,12 @@ class Parser {
             value.append(cont);
         }
 
-        std::string_view out = value;
+        return unquoted(value);
+    }
+
+    // A value without its comment, its surrounding white space and one pair of matching
+    // quotes around all of it.
+    static std::string unquoted(std::string_view out) {
         if (std::size_t c = out.find_first_of("#;"); c != std::string_view::npos) {
             out = out.substr(0, c);
         }
@@ -485,7 +529,7 @@ class Parser {
         for (;;) {
             LineStatus st = reader_.next(next);
             if (st == LineStatus::kEnd) {
-                return syntaxError(startLine, "closing " + quote(mark) + " of the value not found");
+                return syntaxError(startLine, {"closing ", quote(mark), " of the value not found"});
             }
             if (st != LineStatus::kLine) {
                 return readFailure(st);

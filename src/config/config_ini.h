@@ -24,8 +24,8 @@
 // - A key line without "=" or ":" and a "[" without "]" are syntax errors.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,7 +68,12 @@ struct IniKey {
 
 class IniSection {
   public:
-    explicit IniSection(std::string name) : name_(std::move(name)) {}
+    explicit IniSection(std::string name) : name_(std::move(name)) {
+        // Room for the few keys most sections have, so they cost one block, not a
+        // block at every doubling.
+        keys_.reserve(4);
+        byName_.reserve(4);
+    }
 
     const std::string& name() const { return name_; }
     // The keys in file order (a repeated key sits where it first appeared).
@@ -82,9 +87,14 @@ class IniSection {
     }
 
   private:
+    // Where `key` is or belongs in byName_.
+    std::vector<std::uint32_t>::const_iterator slot(std::string_view key) const;
+
     std::string name_;
     std::vector<IniKey> keys_;
-    std::map<std::string, std::size_t, std::less<>> index_;
+    // Positions in keys_ ordered by name: a look-up is a binary search over the names
+    // the keys already hold, and adding a key costs no node and no second copy of it.
+    std::vector<std::uint32_t> byName_;
 };
 
 class IniFile {
@@ -111,8 +121,11 @@ class IniFile {
     bool expandAll(std::size_t budget, std::string& where);
 
   private:
+    // Where `name` is or belongs in byName_.
+    std::vector<std::uint32_t>::const_iterator slot(std::string_view name) const;
+
     std::vector<std::unique_ptr<IniSection>> sections_;
-    std::map<std::string, std::size_t, std::less<>> index_;
+    std::vector<std::uint32_t> byName_;  // positions in sections_ ordered by name
 };
 
 // Parses INI text from `in`. `sourceName` (usually the file's path) starts every error

@@ -189,6 +189,35 @@ TEST(IniFileTest, ReferenceLoopsStopAfterTheReplacementLimit) {
                      std::string(kIniMaxReplacements + 1, '>'));
 }
 
+TEST(IniFileTest, ReplacementStopsExactlyAtTheValueBound) {
+    // Each value names `a` a number of times; `a` is as long as fits so that the result
+    // is exactly the bound, or one byte longer per copy. A replacement that would pass
+    // the bound is not made (the value keeps its references); one that reaches it is.
+    struct Case {
+        const char* value;
+        std::size_t fixed;  // bytes of the value outside its references
+        std::size_t references;
+    };
+    const Case cases[] = {
+        {"%(a)s", 0, 1}, {"%(a)s!", 1, 1}, {"p%(a)sq%(a)s", 2, 2}, {"%(a)s%(a)s%(a)s!", 1, 3}};
+    for (const Case& c : cases) {
+        const std::size_t fits = (kIniMaxExpandedBytes - c.fixed) / c.references;
+        ASSERT_EQ(c.fixed + fits * c.references, kIniMaxExpandedBytes) << c.value;
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+            const std::string a(fits + extra, 'x');
+            Result<IniFile> file = parse("a = " + a + "\n[s]\nv = " + c.value + "\n");
+            ASSERT_TRUE(file.ok()) << c.value;
+            const std::string v = file->value("s", "v");
+            if (extra == 0) {
+                EXPECT_EQ(v.size(), kIniMaxExpandedBytes) << c.value;
+                EXPECT_EQ(v.find('%'), std::string::npos) << c.value;
+            } else {
+                EXPECT_EQ(v, c.value) << c.value;
+            }
+        }
+    }
+}
+
 TEST(IniFileTest, UTF16TextIsNotDecoded) {
     // "[s]\nk=v\n" as UTF-16LE with its byte-order mark: no section "s" comes out.
     const std::string u16("\xFF\xFE[\0s\0]\0\n\0k\0=\0v\0\n\0", 18);
