@@ -28,6 +28,10 @@ if(KELVORA_BUILD_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined -g)
     add_link_options(-fsanitize=address,undefined)
+    # The fuzzer is guided by the project's branches and comparisons, not by those of the
+    # standard library's out-of-line code (the INI target runs about an eighth faster).
+    add_compile_options(
+        "-fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage_ignore.txt")
     # Clang 14 with UBSan does not fold `if consteval` in the standard library, so every
     # string copy ran its compile-time loop a character at a time (ten times slower than
     # memcpy, and each step traced by the fuzzer's comparison hooks). Without the feature
