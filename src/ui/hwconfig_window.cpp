@@ -14,6 +14,7 @@
 #include "hwconfig/page_content.h"
 #include "ui/hwconfig_cards.h"
 #include "ui/icon_resource.h"
+#include "ui/keyboard_access.h"
 #include "ui/plain_text.h"
 #include "ui/theme_icons.h"
 #include "ui/ui_post.h"
@@ -75,12 +76,16 @@ class HardwareConfigWindow final : public QWidget {
         page->setFrameShape(QFrame::NoFrame);
         page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Not a Tab stop of its own: the page scrolls to the control that takes the focus.
+        page->setFocusPolicy(Qt::NoFocus);
 
         auto* border = new QVBoxLayout(this);
         border->setContentsMargins(0, 0, 0, 0);
         border->addLayout(toolbar);
         border->addWidget(page, 1);
         resize(kHwConfigWidth, kHwConfigHeight);
+        addKeyboardActions(this);
+        closeOnEscape(this);
     }
 
     ~HardwareConfigWindow() override { gate_->close(); }
@@ -138,6 +143,7 @@ class HardwareConfigWindow final : public QWidget {
             }
         }
         content_->activate();
+        orderTabChain(this);
     }
 
     std::string lang_;

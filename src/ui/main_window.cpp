@@ -15,6 +15,7 @@
 #include "ui/font_warm_up.h"
 #include "ui/hwconfig_window.h"
 #include "ui/icon_resource.h"
+#include "ui/keyboard_access.h"
 #include "ui/style_sheet.h"
 #include "ui/support_panel.h"
 #include "ui/window_language.h"
@@ -63,6 +64,8 @@ QWidget* scrollPane(QWidget* content) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a Tab stop of its own: the pane scrolls to the control that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto* padded = new QWidget;
     padded->setObjectName("paneContent");
@@ -134,6 +137,8 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         applyApplicationStyleSheet(*app);
     }
+    orderTabChain(window.get());
+    addKeyboardActions(window.get());
     window->setMinimumHeight(kMinimumWindowHeight);
     window->resize(kMainWindowWidth, kMainWindowHeight);
     return window;
