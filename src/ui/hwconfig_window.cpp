@@ -19,6 +19,7 @@
 #include "ui/theme_icons.h"
 #include "ui/ui_post.h"
 #include "ui/widget_kit.h"
+#include "ui/window_language.h"
 
 namespace kv::ui {
 
@@ -44,6 +45,8 @@ class HardwareConfigWindow final : public QWidget {
           gate_(std::make_shared<PostGate>(this)) {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("hwconfigWindow");
+        // The copy buttons of the cards take their tooltips and names from it.
+        setWindowLanguage(*this, lang_);
         setWindowTitle(QString::fromStdString(kv::catalog::tr(lang_, "hwconfig_title")));
         setWindowIcon(AppIcon());
 

@@ -9,7 +9,7 @@ Waits until the program with process id PID shows a frame named TITLE, and until
 named push button (--button) and label (--label) is in its tree (names change while the
 window measures). Then prints the tree (role and name, indented) and checks that every
 showing control has a name: push buttons, links, check and radio boxes, combo boxes,
-text entries, and labels that hold text. --banner also asks for a pane that reads the text
+text entries, and labels. --banner also asks for a pane that reads the text
 of one of its own labels (the status banner). Exit status 0 when all holds, 1 with the
 reasons otherwise (also when the window does not appear on the bus), 77 when the Python
 bindings are missing (skipped).
@@ -101,7 +101,9 @@ def unnamed_controls(tree):
     for node in walk(tree):
         if not node.showing or node.name.strip():
             continue
-        if node.role in CONTROL_ROLES or (node.role == pyatspi.ROLE_LABEL and node.text.strip()):
+        # A label that shows is there to be read; Qt gives labels no text interface, so
+        # an empty name is all the bus tells of one.
+        if node.role in CONTROL_ROLES or node.role == pyatspi.ROLE_LABEL:
             found.append(node)
     return found
 
@@ -111,7 +113,7 @@ def has_banner(tree):
     for node in walk(tree):
         if node.role == pyatspi.ROLE_LABEL or not node.name:
             continue
-        if any(c.role == pyatspi.ROLE_LABEL and c.text == node.name for c in node.children):
+        if any(c.role == pyatspi.ROLE_LABEL and c.name == node.name for c in node.children):
             return True
     return False
 
