@@ -128,6 +128,11 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     split->setSizes({leftWidth, kMainWindowWidth - leftWidth});
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
+    // Screen readers read the panes in the order of the splitter's children, which the
+    // splitter changes while it adds them: put back in order, the left pane comes first.
+    for (int i = 0; i < split->count(); ++i) {
+        split->widget(i)->raise();
+    }
 
     auto* content = new QVBoxLayout(window.get());
     content->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -144,6 +145,28 @@ TEST(AccessibilityTest, MainWindowControlsAreNamedInTheWindowsLanguage) {
         window.reset();
         EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
     }
+}
+
+// Screen readers read a container's children in their order: the left pane first, then
+// the right one, as on the screen.
+TEST(AccessibilityTest, PanesAreReadLeftToRight) {
+    testing::FileLogger log;
+    auto fake = testing::FakeNetwork::failing();
+    auto window =
+        buildMainWindow(kv::config::AppConfig{}, log.logger(), testing::fakeWindowServices(fake));
+    window->show();
+    ASSERT_TRUE(testing::waitForExposed(*window));
+    auto* split = window->findChild<QSplitter*>("mainSplit");
+    ASSERT_NE(split, nullptr);
+    ASSERT_EQ(split->count(), 2);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(split);
+    ASSERT_NE(iface, nullptr);
+    const int left = iface->indexOfChild(QAccessible::queryAccessibleInterface(split->widget(0)));
+    const int right = iface->indexOfChild(QAccessible::queryAccessibleInterface(split->widget(1)));
+    EXPECT_GE(left, 0);
+    EXPECT_LT(left, right);
+    window.reset();
+    EXPECT_TRUE(testing::finishBackgroundTasks(*fake));
 }
 
 TEST(AccessibilityTest, ConfigurationWindowControlsAreNamed) {

@@ -43,8 +43,9 @@ MAX_DEPTH = 60
 
 
 class Node:
-    def __init__(self, depth, role, role_name, name, text, showing, children):
+    def __init__(self, depth, where, role, role_name, name, text, showing, children):
         self.depth = depth
+        self.where = where  # the nearest named ancestor, to find the node in the listing
         self.role = role
         self.role_name = role_name
         self.name = name
@@ -61,16 +62,17 @@ def text_of(accessible):
     return text.getText(0, -1)
 
 
-def snapshot(accessible, depth=0):
+def snapshot(accessible, depth=0, where=""):
     """The subtree under `accessible` as plain values (the bus is asked once per node)."""
     state = accessible.getState()
+    name = accessible.name or ""
     children = []
     if depth < MAX_DEPTH:
         for index in range(accessible.childCount):
             child = accessible.getChildAtIndex(index)
             if child is not None:
-                children.append(snapshot(child, depth + 1))
-    return Node(depth, accessible.getRole(), accessible.getRoleName(), accessible.name or "",
+                children.append(snapshot(child, depth + 1, name or where))
+    return Node(depth, where, accessible.getRole(), accessible.getRoleName(), name,
                 text_of(accessible), state.contains(pyatspi.STATE_SHOWING), children)
 
 
@@ -161,7 +163,7 @@ def main():
         mark = "" if node.showing else " (hidden)"
         print(f'{"  " * node.depth}{node.role_name}: "{node.name}"{mark}')
     failures = [f"missing: {what}" for what in lacking]
-    failures += [f'unnamed {n.role_name} (text "{n.text}") at depth {n.depth}'
+    failures += [f'unnamed {n.role_name} in "{n.where}" at depth {n.depth}'
                  for n in unnamed_controls(tree)]
     for failure in failures:
         print("FAIL " + failure)

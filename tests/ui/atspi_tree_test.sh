@@ -41,7 +41,7 @@ start_virtual_display "$scratch" || exit 1
 run_case() {
     local lang=$1 copy_button=$2 indicator=$3
     QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-        "$soak" --network mixed --lang "$lang" --seconds 60 >"$scratch/soak-$lang.log" 2>&1 &
+        "$soak" --network mixed --lang "$lang" --ticket mailto:help@example.com --seconds 60 >"$scratch/soak-$lang.log" 2>&1 &
     local pid=$! status
     "$python" "$lister" --pid "$pid" --title Kelvora --timeout 40 \
         --button "$copy_button" --label "$indicator" --banner
