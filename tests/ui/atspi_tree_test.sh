@@ -20,7 +20,7 @@ skip() {
     exit 77
 }
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (xvfb)"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (dbus-bin)"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (dbus-daemon)"
 [[ -f /usr/share/dbus-1/services/org.a11y.Bus.service ]] ||
     skip "the accessibility bus is not installed (at-spi2-core)"
 [[ -x $python ]] && $python -c 'import pyatspi' 2>/dev/null ||
