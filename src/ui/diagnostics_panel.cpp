@@ -116,8 +116,7 @@ class DiagnosticsPanel : public QObject {
             const dg::ContentLine& line = lines[i];
             QWidget* copy = nullptr;
             if (line.copyText) {
-                copy = newCopyButton([this, s, i] { return copyText(s, i); }, window,
-                                     line.caption);
+                copy = newCopyButton([this, s, i] { return copyText(s, i); }, window, line.caption);
             }
             ElidingLabel* value =
                 form.addRow(toQString(line.caption), toQString(line.value), line.monospace, copy);
@@ -261,8 +260,8 @@ class DiagnosticsPanel : public QObject {
                          toQString(dg::statusGlyphName(banner_->level(), context_->lang)));
     }
 
-    // The indicator of a ping row says the target, level and value; the value is
-    // described by the target.
+    // The indicator of a ping row says the target, level and value; the value's
+    // description is the target.
     void nameIndicatorLine(const LineWidgets& row, const dg::ContentLine& line) const {
         setNameIfChanged(row.indicator, toQString(dg::indicatorName(line.caption, line.level,
                                                                     line.value, context_->lang)));

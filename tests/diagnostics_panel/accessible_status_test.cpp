@@ -40,9 +40,9 @@ TEST(AccessibleStatusTest, BannerGlyphSaysTheLevel) {
         statusLevel level;
         std::string_view name;
     } cases[] = {
-        {"en", statusGreen, "Status: good"},  {"cs", statusGreen, "Stav: v pořádku"},
-        {"en", statusYellow, "Status: fair"}, {"en", statusRed, "Status: poor"},
-        {"cs", statusRed, "Stav: problém"},   {"en", statusUnknown, "Status: waiting"},
+        {"en", statusGreen, "Status: good"},    {"cs", statusGreen, "Stav: v pořádku"},
+        {"en", statusYellow, "Status: fair"},   {"en", statusRed, "Status: poor"},
+        {"cs", statusRed, "Stav: problém"},     {"en", statusUnknown, "Status: waiting"},
         {"cs", statusUnknown, "Stav: čeká se"},
     };
     for (const auto& c : cases) {

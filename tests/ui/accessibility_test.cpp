@@ -4,9 +4,9 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
-#include <QPointer>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -111,9 +111,9 @@ TEST(AccessibilityTest, MainWindowControlsAreNamedInTheWindowsLanguage) {
             testing::widgetsNamed<StatusIndicator>(window.get(), "statusIndicator");
         const QList<QLabel*> pingNames = window->findChildren<QLabel*>("pingName");
         ASSERT_EQ(indicators.size(), pingNames.size());
-        const qsizetype google = pingNames.indexOf(
-            *std::find_if(pingNames.begin(), pingNames.end(),
-                          [](const QLabel* l) { return l->text() == "Google"; }));
+        const qsizetype google =
+            pingNames.indexOf(*std::find_if(pingNames.begin(), pingNames.end(),
+                                            [](const QLabel* l) { return l->text() == "Google"; }));
         if (c.measured) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return banner->level() != kv::diagnostics_panel::statusUnknown; }, 10000));
@@ -130,8 +130,7 @@ TEST(AccessibilityTest, MainWindowControlsAreNamedInTheWindowsLanguage) {
         EXPECT_EQ(accessibleText(hostname.copy, QAccessible::Name), c.copyHostname);
         EXPECT_FALSE(accessibleText(hostname.copy, QAccessible::Description).isEmpty());
         EXPECT_EQ(accessibleText(hostname.value, QAccessible::Name), hostname.value->text());
-        EXPECT_EQ(accessibleText(hostname.value, QAccessible::Description),
-                  c.hostnameDescription);
+        EXPECT_EQ(accessibleText(hostname.value, QAccessible::Description), c.hostnameDescription);
 
         EXPECT_EQ(accessibleText(indicators[google], QAccessible::Name), c.googleIndicator);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(indicators[google])->role(),

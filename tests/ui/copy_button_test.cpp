@@ -60,7 +60,8 @@ TEST(CopyButtonTest, TooltipInTheWindowsLanguage) {
 
 TEST(CopyButtonTest, TwoQuickTapsReturnToCopyIconOneSecondAfterTheFirst) {
     QWidget window;
-    std::unique_ptr<QPushButton> button(newCopyButton([] { return std::string("x"); }, &window, "Model:"));
+    std::unique_ptr<QPushButton> button(
+        newCopyButton([] { return std::string("x"); }, &window, "Model:"));
     QTest::mouseClick(button.get(), Qt::LeftButton);
     QTest::qWait(500);
     QTest::mouseClick(button.get(), Qt::LeftButton);
@@ -74,8 +75,10 @@ TEST(CopyButtonTest, ButtonDeletedBeforeTheSecondPassesIsSafe) {
     // the deleted one's switch must not run on freed memory (AddressSanitizer stops the
     // test when it does).
     QWidget window;
-    QPointer<QPushButton> doomed = newCopyButton([] { return std::string("gone"); }, &window, "S/N:");
-    std::unique_ptr<QPushButton> kept(newCopyButton([] { return std::string("kept"); }, &window, "Model:"));
+    QPointer<QPushButton> doomed =
+        newCopyButton([] { return std::string("gone"); }, &window, "S/N:");
+    std::unique_ptr<QPushButton> kept(
+        newCopyButton([] { return std::string("kept"); }, &window, "Model:"));
     QTest::mouseClick(doomed, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "gone");
     QTest::mouseClick(kept.get(), Qt::LeftButton);

@@ -36,8 +36,8 @@ QString describe(const QWidget* w) {
     if (w == nullptr) {
         return "(none)";
     }
-    const QString name = w->accessibleName().isEmpty() ? w->property("text").toString()
-                                                       : w->accessibleName();
+    const QString name =
+        w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
     return w->objectName() + " \"" + name + "\"";
 }
 
@@ -60,8 +60,8 @@ bool activate(QWidget& window) {
 // Closes every window it opened and waits for the background tasks at the end.
 class ShownMainWindow {
   public:
-    explicit ShownMainWindow(std::shared_ptr<testing::FakeNetwork> fake =
-                                 testing::FakeNetwork::answering())
+    explicit ShownMainWindow(
+        std::shared_ptr<testing::FakeNetwork> fake = testing::FakeNetwork::answering())
         : fake_(std::move(fake)) {
         kv::config::AppConfig cfg;
         cfg.Support.ProviderName = "Example IT";
@@ -69,8 +69,8 @@ class ShownMainWindow {
         cfg.Support.TicketURL = "mailto:help@example.com";
         cfg.Support.SelfServiceURL = "https://help.example.com/";
         cfg.Support.ExtraLinks = {{"Status page", "https://status.example.com/"}};
-        window_ = buildMainWindow(cfg, log_.logger(),
-                                  testing::fakeWindowServices(fake_, inventories_));
+        window_ =
+            buildMainWindow(cfg, log_.logger(), testing::fakeWindowServices(fake_, inventories_));
         window_->show();
         shown_ = testing::waitForExposed(*window_) && activate(*window_);
     }
@@ -167,9 +167,9 @@ TEST(KeyboardTest, TabVisitsEveryControlOnceInTheOrderOfTheCards) {
         const QSet<QWidget*> reachable = reachableControls(shown.window());
         const QSet<QWidget*> visited(cycle.begin(), cycle.end());
         EXPECT_EQ(visited.size(), cycle.size()) << describe(cycle).toStdString();
-        EXPECT_EQ(visited, reachable) << "visited: " << describe(cycle).toStdString()
-                                      << "\nnot visited: "
-                                      << describe((reachable - visited).values()).toStdString();
+        EXPECT_EQ(visited, reachable)
+            << "visited: " << describe(cycle).toStdString()
+            << "\nnot visited: " << describe((reachable - visited).values()).toStdString();
 
         // Once round from the first control of the left pane, the places only grow: the
         // left pane top to bottom, then the right one, left to right within a row.
@@ -239,7 +239,8 @@ TEST(KeyboardTest, CtrlCOnAFocusedCopyButtonCopiesItsRow) {
         {"device card's first row",
          [](QWidget* w) {
              QWidget* row = w->findChild<QLabel*>("caption")->parentWidget();
-             return Row{row->findChild<QPushButton*>("copyButton"), row->findChild<QLabel*>("value")};
+             return Row{row->findChild<QPushButton*>("copyButton"),
+                        row->findChild<QLabel*>("value")};
          },
          true},
         {"diagnostics' outbound address",
@@ -254,7 +255,9 @@ TEST(KeyboardTest, CtrlCOnAFocusedCopyButtonCopiesItsRow) {
          true},
         // Not a copy button: Ctrl+C leaves the clipboard alone.
         {"configuration button",
-         [](QWidget* w) { return Row{w->findChild<QPushButton*>("hwconfigButton"), nullptr}; },
+         [](QWidget* w) {
+             return Row{w->findChild<QPushButton*>("hwconfigButton"), nullptr};
+         },
          false},
     };
     ShownMainWindow shown;
@@ -345,7 +348,8 @@ double ringShare(const QImage& image, QColor mark) {
             const QColor p = image.pixelColor(x, y);
             ++all;
             near += std::abs(p.red() - mark.red()) <= 16 &&
-                    std::abs(p.green() - mark.green()) <= 16 && std::abs(p.blue() - mark.blue()) <= 16;
+                    std::abs(p.green() - mark.green()) <= 16 &&
+                    std::abs(p.blue() - mark.blue()) <= 16;
         }
     }
     return all > 0 ? static_cast<double>(near) / all : 0;
