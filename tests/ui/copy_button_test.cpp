@@ -42,11 +42,14 @@ TEST(CopyButtonTest, TapCopiesTheTextOfTheMomentAndConfirmsForOneSecond) {
     EXPECT_TRUE(showsCopyIcon(*button));
 }
 
-TEST(CopyButtonTest, TooltipInTheWindowsLanguage) {
+TEST(CopyButtonTest, TooltipAndAccessibleNameInTheWindowsLanguage) {
     const struct {
         const char* lang;  // nullptr: no language set on the window
         const char* tooltip;
-    } cases[] = {{"en", "Copy"}, {"cs", "Kop\u00edrovat"}, {nullptr, "Copy"}};
+        const char* name;  // what a screen reader says for the button of the "Model:" row
+    } cases[] = {{"en", "Copy", "Copy Model"},
+                 {"cs", "Kop\u00edrovat", "Kop\u00edrovat Model"},
+                 {nullptr, "Copy", "Copy Model"}};
     for (const auto& c : cases) {
         QWidget window;
         if (c.lang != nullptr) {
@@ -55,6 +58,7 @@ TEST(CopyButtonTest, TooltipInTheWindowsLanguage) {
         std::unique_ptr<QPushButton> button(
             newCopyButton([] { return std::string("x"); }, &window, "Model:"));
         EXPECT_EQ(button->toolTip().toStdString(), c.tooltip) << (c.lang ? c.lang : "none");
+        EXPECT_EQ(button->accessibleName().toStdString(), c.name) << (c.lang ? c.lang : "none");
     }
 }
 
