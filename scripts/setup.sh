@@ -23,6 +23,9 @@ packages=(
     xdg-utils
     # looking at the program: virtual display, window list, screenshots
     xvfb xauth x11-utils imagemagick
+    # the window as screen readers see it: a D-Bus session, the accessibility bus (AT-SPI)
+    # and its Python bindings
+    dbus-daemon at-spi2-core python3-pyatspi
     # packages: the MSI (wixl), the zip, the .deb and its checks
     wixl msitools zip unzip lintian desktop-file-utils appstream
 )

@@ -12,8 +12,8 @@ using TextMap = std::map<std::string, std::string, std::less<>>;
 // The catalog in catalog order. The last rows were added later: the caption of the
 // builds whose device card shows an operating system other than Windows, the copy
 // button's tooltip, the memory card's note when only the total is known, the support
-// card's notices about the configuration, and the notice of a ticket that no mail
-// program took.
+// card's notices about the configuration, the notice of a ticket that no mail program
+// took, and the names screen readers say.
 constexpr CatalogEntry kCatalog[] = {
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
@@ -184,6 +184,16 @@ constexpr CatalogEntry kCatalog[] = {
     {"ticket_save_title", "Save the diagnostic report", "Uložit diagnostickou zprávu"},
     {"ticket_saved", "Report saved to %s", "Zpráva uložena do %s"},
     {"ticket_save_failed", "The report could not be saved: %v", "Zprávu se nepodařilo uložit: %v"},
+    // What screen readers say for controls whose look carries no text: a copy button,
+    // the level of a status glyph, a ping row's indicator.
+    {"a11y_copy_named", "Copy %s", "Kopírovat %s"},
+    {"a11y_copy_description", "Puts the value on the clipboard", "Vloží hodnotu do schránky"},
+    {"a11y_level_unknown", "waiting", "čeká se"},
+    {"a11y_level_green", "good", "v pořádku"},
+    {"a11y_level_yellow", "fair", "zvýšená odezva"},
+    {"a11y_level_red", "poor", "problém"},
+    {"a11y_status_level", "Status: %s", "Stav: %s"},
+    {"a11y_indicator", "%s: %s, %s", "%s: %s, %s"},
 };
 
 struct Translations {

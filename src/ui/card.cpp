@@ -10,6 +10,7 @@ namespace kv::ui {
 QWidget* newCard(const QString& title, QWidget* content) {
     auto* card = new QFrame;
     card->setObjectName("card");
+    card->setAccessibleName(title);  // screen readers name the group by its title
     // An etched box is drawn by the frame itself with the palette's light and dark
     // colours; a styled panel is left to the style, and the Windows Vista style drew none
     // (under Wine, which has no visual theme).

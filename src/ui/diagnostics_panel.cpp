@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/i18n.h"
+#include "diagnostics_panel/accessible_status.h"
 #include "diagnostics_panel/panel_checks.h"
 #include "diagnostics_panel/panel_content.h"
 #include "ui/card.h"
@@ -68,6 +69,7 @@ class DiagnosticsPanel : public QObject {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
         banner_ = new StatusBanner(toQString(shown_.bannerText));
+        nameBannerGlyph();
         layout->addWidget(banner_);
         sections_.resize(shown_.sections.size());
         for (std::size_t s = 0; s < shown_.sections.size(); ++s) {
@@ -114,7 +116,7 @@ class DiagnosticsPanel : public QObject {
             const dg::ContentLine& line = lines[i];
             QWidget* copy = nullptr;
             if (line.copyText) {
-                copy = newCopyButton([this, s, i] { return copyText(s, i); }, window);
+                copy = newCopyButton([this, s, i] { return copyText(s, i); }, window, line.caption);
             }
             ElidingLabel* value =
                 form.addRow(toQString(line.caption), toQString(line.value), line.monospace, copy);
@@ -141,6 +143,7 @@ class DiagnosticsPanel : public QObject {
             row.value->setObjectName(toQString(line.name));
             row.value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            nameIndicatorLine(row, line);
             const int r = static_cast<int>(i);
             grid->addWidget(row.indicator, r, 0);
             grid->addWidget(row.caption, r, 1);
@@ -213,6 +216,7 @@ class DiagnosticsPanel : public QObject {
         const dg::PanelContent& now = model_.content();
         if (now.bannerLevel != shown_.bannerLevel || now.bannerText != shown_.bannerText) {
             banner_->setStatus(now.bannerLevel, toQString(now.bannerText));
+            nameBannerGlyph();
         }
         for (std::size_t s = 0; s < now.sections.size(); ++s) {
             if (now.sections[s] != shown_.sections[s]) {
@@ -244,6 +248,30 @@ class DiagnosticsPanel : public QObject {
                 row.caption->setFullText(toQString(line.caption));
             }
             setValueText(row.value, toQString(line.value));
+            if (row.indicator != nullptr) {
+                nameIndicatorLine(row, line);
+            }
+        }
+    }
+
+    // The glyph says its level in words; its shape and colour are lost on a screen reader.
+    void nameBannerGlyph() {
+        setNameIfChanged(banner_->glyphLabel(),
+                         toQString(dg::statusGlyphName(banner_->level(), context_->lang)));
+    }
+
+    // The indicator of a ping row says the target, level and value; the value's
+    // description is the target.
+    void nameIndicatorLine(const LineWidgets& row, const dg::ContentLine& line) const {
+        setNameIfChanged(row.indicator, toQString(dg::indicatorName(line.caption, line.level,
+                                                                    line.value, context_->lang)));
+        describeByCaption(row.value, line.caption);
+    }
+
+    // Each new name is announced to screen readers: only a changed one is set.
+    static void setNameIfChanged(QWidget* widget, const QString& name) {
+        if (widget->accessibleName() != name) {
+            widget->setAccessibleName(name);
         }
     }
 

@@ -45,6 +45,7 @@ ElidingLabel* FormGrid::addRow(const QString& caption, const QString& value, boo
     QLabel* captionLabel = plainTextLabel(new QLabel(caption));
     captionLabel->setObjectName("caption");
     ElidingLabel* valueLabel = newValueLabel(value, mono);
+    describeByCaption(valueLabel, caption.toStdString());
     grid_->addWidget(captionLabel, row, 0);
     grid_->addWidget(valueLabel, row, 1);
     if (trailing != nullptr) {

@@ -29,9 +29,10 @@ void addRow(QVBoxLayout* c, const std::string& key, const std::string& value, bo
     if (mono) {
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
+    describeByCaption(text, key);
     layout->addWidget(newBoldLabel(toQString(key), "rowLabel"));
     layout->addWidget(text, 1);
-    layout->addWidget(newCopyButton([value] { return value; }, w));
+    layout->addWidget(newCopyButton([value] { return value; }, w, key));
     c->addWidget(row);
 }
 

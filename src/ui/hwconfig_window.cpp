@@ -14,10 +14,12 @@
 #include "hwconfig/page_content.h"
 #include "ui/hwconfig_cards.h"
 #include "ui/icon_resource.h"
+#include "ui/keyboard_access.h"
 #include "ui/plain_text.h"
 #include "ui/theme_icons.h"
 #include "ui/ui_post.h"
 #include "ui/widget_kit.h"
+#include "ui/window_language.h"
 
 namespace kv::ui {
 
@@ -43,6 +45,8 @@ class HardwareConfigWindow final : public QWidget {
           gate_(std::make_shared<PostGate>(this)) {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("hwconfigWindow");
+        // The copy buttons of the cards take their tooltips and names from it.
+        setWindowLanguage(*this, lang_);
         setWindowTitle(QString::fromStdString(kv::catalog::tr(lang_, "hwconfig_title")));
         setWindowIcon(AppIcon());
 
@@ -75,12 +79,16 @@ class HardwareConfigWindow final : public QWidget {
         page->setFrameShape(QFrame::NoFrame);
         page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Not a Tab stop of its own: the page scrolls to the control that takes the focus.
+        page->setFocusPolicy(Qt::NoFocus);
 
         auto* border = new QVBoxLayout(this);
         border->setContentsMargins(0, 0, 0, 0);
         border->addLayout(toolbar);
         border->addWidget(page, 1);
         resize(kHwConfigWidth, kHwConfigHeight);
+        addKeyboardActions(this);
+        closeOnEscape(this);
     }
 
     ~HardwareConfigWindow() override { gate_->close(); }
@@ -138,6 +146,7 @@ class HardwareConfigWindow final : public QWidget {
             }
         }
         content_->activate();
+        orderTabChain(this);
     }
 
     std::string lang_;

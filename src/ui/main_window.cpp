@@ -15,6 +15,7 @@
 #include "ui/font_warm_up.h"
 #include "ui/hwconfig_window.h"
 #include "ui/icon_resource.h"
+#include "ui/keyboard_access.h"
 #include "ui/style_sheet.h"
 #include "ui/support_panel.h"
 #include "ui/window_language.h"
@@ -63,6 +64,8 @@ QWidget* scrollPane(QWidget* content) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a Tab stop of its own: the pane scrolls to the control that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto* padded = new QWidget;
     padded->setObjectName("paneContent");
@@ -125,6 +128,11 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     split->setSizes({leftWidth, kMainWindowWidth - leftWidth});
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
+    // Screen readers read the panes in the order of the splitter's children, which the
+    // splitter changes while it adds them: put back in order, the left pane comes first.
+    for (int i = 0; i < split->count(); ++i) {
+        split->widget(i)->raise();
+    }
 
     auto* content = new QVBoxLayout(window.get());
     content->setContentsMargins(0, 0, 0, 0);
@@ -134,6 +142,8 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         applyApplicationStyleSheet(*app);
     }
+    orderTabChain(window.get());
+    addKeyboardActions(window.get());
     window->setMinimumHeight(kMinimumWindowHeight);
     window->resize(kMainWindowWidth, kMainWindowHeight);
     return window;

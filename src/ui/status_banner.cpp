@@ -53,6 +53,7 @@ void StatusBanner::setStatus(kv::diagnostics_panel::statusLevel level, const QSt
     palette.setColor(QPalette::WindowText, toQColor(look.glyphColor));
     glyph_->setPalette(palette);
     message_->setText(message);
+    setAccessibleName(message);  // the banner reads its text
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/status_indicator.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -13,9 +14,24 @@ QColor toQColor(const kv::diagnostics_panel::Rgba& c) {
     return QColor(c.r, c.g, c.b, c.a);
 }
 
+// An indicator is a piece of text to screen readers (its name, given by the panel), not
+// an empty pane: the same class serves every indicator.
+QAccessibleInterface* indicatorAccessible(const QString& /*key*/, QObject* object) {
+    if (auto* indicator = dynamic_cast<StatusIndicator*>(object)) {
+        return new QAccessibleWidget(indicator, QAccessible::StaticText);
+    }
+    return nullptr;
+}
+
+void installIndicatorAccessible() {
+    static const bool installed = (QAccessible::installFactory(indicatorAccessible), true);
+    (void)installed;
+}
+
 }  // namespace
 
 StatusIndicator::StatusIndicator(QWidget* parent) : QWidget(parent) {
+    installIndicatorAccessible();
     setObjectName("statusIndicator");
     setFixedSize(sizeHint());
     // The indicator paints its whole place itself (the style sheet gives it the card's

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "ui/copy_button.h"
+#include "ui/keyboard_access.h"
 #include "ui/widget_kit.h"
 
 namespace kv::ui {
@@ -53,6 +54,8 @@ void TicketNoticeBox::showOutcome(const kv::support_card::TicketOutcome& outcome
     saved_->hide();
     lines_->addWidget(saved_);
     show();
+    // The new controls come after the ticket button, not at the end of the window's chain.
+    orderTabChain(window());
 }
 
 void TicketNoticeBox::askWhereToSave() {

@@ -1,5 +1,6 @@
 #include "ui/widget_kit.h"
 
+#include "catalog/accessible_names.h"
 #include "ui/plain_text.h"
 
 namespace kv::ui {
@@ -36,6 +37,14 @@ QFrame* newLine(const char* objectName, QFrame::Shadow shadow) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(shadow);
     return line;
+}
+
+void describeByCaption(QWidget* value, std::string_view caption) {
+    const QString description = toQString(kv::catalog::captionName(caption));
+    // Each change is announced to screen readers: an unchanged one is not set again.
+    if (value->accessibleDescription() != description) {
+        value->setAccessibleDescription(description);
+    }
 }
 
 void clearLayout(QLayout* layout) {

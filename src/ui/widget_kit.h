@@ -24,6 +24,10 @@ QLabel* newTextLine(std::string_view text, const char* objectName);
 // A horizontal line named `objectName`, drawn with `shadow`.
 QFrame* newLine(const char* objectName, QFrame::Shadow shadow);
 
+// Gives `value` the row's caption as the description screen readers say after the
+// value's own text ("Hostname:" gives "Hostname").
+void describeByCaption(QWidget* value, std::string_view caption);
+
 // Removes every item of `layout` and deletes it with its widget.
 void clearLayout(QLayout* layout);
 

@@ -39,6 +39,7 @@ kelvora_library(kv_ui
         style_sheet.cpp
         hwconfig_cards.cpp
         hwconfig_window.cpp
+        keyboard_access.cpp
         ui_post.cpp
         icon_resource.cpp
         main_window.cpp

@@ -72,7 +72,7 @@ TEST(TrTest, Fallbacks) {
 
 TEST(CatalogTest, OrderAndPositions) {
     const auto entries = catalogEntries();
-    ASSERT_EQ(entries.size(), 145u);
+    ASSERT_EQ(entries.size(), 153u);
     struct Pos {
         std::size_t index;  // zero-based
         std::string key;
@@ -90,6 +90,8 @@ TEST(CatalogTest, OrderAndPositions) {
         {134, "hwconfig_mem_modules_unavailable"},
         {135, "support_config_not_loaded"},
         {136, "support_config_values_replaced"},
+        {145, "a11y_copy_named"},
+        {152, "a11y_indicator"},
     };
     for (const Pos& p : positions) {
         EXPECT_EQ(entries[p.index].key, p.key) << "position " << p.index;

@@ -26,7 +26,7 @@ bool showsConfirmIcon(const QPushButton& b) {
 TEST(CopyButtonTest, TapCopiesTheTextOfTheMomentAndConfirmsForOneSecond) {
     QWidget window;
     std::string current = "first";
-    QPushButton* button = newCopyButton([&current] { return current; }, &window);
+    QPushButton* button = newCopyButton([&current] { return current; }, &window, "Hostname:");
     std::unique_ptr<QPushButton> owner(button);
     EXPECT_TRUE(button->text().isEmpty());
     EXPECT_TRUE(showsCopyIcon(*button));
@@ -42,25 +42,30 @@ TEST(CopyButtonTest, TapCopiesTheTextOfTheMomentAndConfirmsForOneSecond) {
     EXPECT_TRUE(showsCopyIcon(*button));
 }
 
-TEST(CopyButtonTest, TooltipInTheWindowsLanguage) {
+TEST(CopyButtonTest, TooltipAndAccessibleNameInTheWindowsLanguage) {
     const struct {
         const char* lang;  // nullptr: no language set on the window
         const char* tooltip;
-    } cases[] = {{"en", "Copy"}, {"cs", "Kop\u00edrovat"}, {nullptr, "Copy"}};
+        const char* name;  // what a screen reader says for the button of the "Model:" row
+    } cases[] = {{"en", "Copy", "Copy Model"},
+                 {"cs", "Kop\u00edrovat", "Kop\u00edrovat Model"},
+                 {nullptr, "Copy", "Copy Model"}};
     for (const auto& c : cases) {
         QWidget window;
         if (c.lang != nullptr) {
             setWindowLanguage(window, c.lang);
         }
         std::unique_ptr<QPushButton> button(
-            newCopyButton([] { return std::string("x"); }, &window));
+            newCopyButton([] { return std::string("x"); }, &window, "Model:"));
         EXPECT_EQ(button->toolTip().toStdString(), c.tooltip) << (c.lang ? c.lang : "none");
+        EXPECT_EQ(button->accessibleName().toStdString(), c.name) << (c.lang ? c.lang : "none");
     }
 }
 
 TEST(CopyButtonTest, TwoQuickTapsReturnToCopyIconOneSecondAfterTheFirst) {
     QWidget window;
-    std::unique_ptr<QPushButton> button(newCopyButton([] { return std::string("x"); }, &window));
+    std::unique_ptr<QPushButton> button(
+        newCopyButton([] { return std::string("x"); }, &window, "Model:"));
     QTest::mouseClick(button.get(), Qt::LeftButton);
     QTest::qWait(500);
     QTest::mouseClick(button.get(), Qt::LeftButton);
@@ -74,8 +79,10 @@ TEST(CopyButtonTest, ButtonDeletedBeforeTheSecondPassesIsSafe) {
     // the deleted one's switch must not run on freed memory (AddressSanitizer stops the
     // test when it does).
     QWidget window;
-    QPointer<QPushButton> doomed = newCopyButton([] { return std::string("gone"); }, &window);
-    std::unique_ptr<QPushButton> kept(newCopyButton([] { return std::string("kept"); }, &window));
+    QPointer<QPushButton> doomed =
+        newCopyButton([] { return std::string("gone"); }, &window, "S/N:");
+    std::unique_ptr<QPushButton> kept(
+        newCopyButton([] { return std::string("kept"); }, &window, "Model:"));
     QTest::mouseClick(doomed, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "gone");
     QTest::mouseClick(kept.get(), Qt::LeftButton);

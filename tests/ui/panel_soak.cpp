@@ -4,15 +4,17 @@
 //
 //   panel_soak [--network answering|failing|slow|mixed] [--lang en|cs] [--seconds N]
 //              [--report-every N] [--width W --height H]
-//              [--ticket mailto:ADDRESS [--press-ticket yes]] [--shot FILE]
+//              [--ticket mailto:ADDRESS [--press-ticket yes]] [--tab N] [--shot FILE]
 //
 // --ticket gives the support card a ticket button (its e-mail goes to the system's mail
 // handler, found on the search path); --press-ticket presses it once the window is shown;
+// --tab presses Tab N times once the window is shown (to look at the focus mark);
 // --shot saves the window as an image just before it closes.
 //
 // "mixed" answers Google in 20 ms, Cloudflare in 80 ms, Microsoft in 200 ms and the
 // gateway in 1 ms, for a domain-joined user with one test host that does not resolve.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -71,7 +73,7 @@ std::shared_ptr<FakeNetwork> makeNetwork(const std::string& kind) {
 int main(int argc, char** argv) {
     std::string network = "answering", lang = "en", ticket, shot;
     bool pressTicket = false;
-    int seconds = 60, reportEvery = 60, width = 0, height = 0;
+    int seconds = 60, reportEvery = 60, width = 0, height = 0, tabs = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
         if (name == "--network") {
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
             ticket = value;
         } else if (name == "--press-ticket") {
             pressTicket = value == "yes";
+        } else if (name == "--tab") {
+            tabs = std::stoi(value);
         } else if (name == "--shot") {
             shot = value;
         }
@@ -143,6 +147,16 @@ int main(int argc, char** argv) {
         QTimer::singleShot(500, window.get(), [&window] {
             if (auto* button = window->findChild<QPushButton*>("ticketButton")) {
                 button->click();
+            }
+        });
+    }
+    if (tabs > 0) {
+        QTimer::singleShot(500, window.get(), [&window, tabs] {
+            window->activateWindow();
+            for (int i = 0; i < tabs; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(focus != nullptr ? focus : window.get(), &tab);
             }
         });
     }

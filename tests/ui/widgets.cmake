@@ -13,7 +13,7 @@ if(TARGET Qt6::Test)
     kelvora_test(ui_widgets_test
         SOURCES qt_test_main.cpp ${_test_fonts} copy_button_test.cpp device_panel_test.cpp
                 diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
-                support_panel_test.cpp plain_text_test.cpp
+                support_panel_test.cpp plain_text_test.cpp accessibility_test.cpp keyboard_test.cpp
         LIBS kv_ui kv_fake_network kv_fake_inventories kv_testsupport Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
     # The support card's test stands in for the system's URL handler with a slot of its own.
@@ -32,6 +32,16 @@ if(TARGET Qt6::Test)
     target_link_libraries(panel_soak PRIVATE kv_ui kv_fake_network)
     target_include_directories(panel_soak PRIVATE "${PROJECT_SOURCE_DIR}/src")
     kelvora_warnings(panel_soak)
+    if(NOT WIN32)
+        # That window as screen readers see it: its tree read through the accessibility bus
+        # (AT-SPI) on a virtual display, in a D-Bus session of its own; skipped without them.
+        add_test(NAME ui_accessible_tree
+                 COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/atspi_tree_test.sh"
+                         $<TARGET_FILE:panel_soak> "${CMAKE_CURRENT_SOURCE_DIR}/atspi_tree.py"
+                         "${PROJECT_SOURCE_DIR}")
+        set_tests_properties(ui_accessible_tree PROPERTIES LABELS "linux;ui" TIMEOUT 180
+                             SKIP_RETURN_CODE 77)
+    endif()
 
     # The configuration window over the stand-in inventories, for looking at every kind of
     # card (not a test of its own).
