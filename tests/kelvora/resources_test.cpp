@@ -83,9 +83,10 @@ TEST(IconResourcesTest, ManifestAsksForPerMonitorScaling) {
         << manifest;
     EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
 
-    const DPI_AWARENESS_CONTEXT context = GetThreadDpiAwarenessContext();
-    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(context), DPI_AWARENESS_PER_MONITOR_AWARE);
-    EXPECT_TRUE(AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
+    // Windows 10 1703 and later start the program per-monitor aware, version 2; Wine
+    // (which knows no version 2) per-monitor aware.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 }  // namespace
