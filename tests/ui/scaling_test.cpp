@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/status_banner.h"
 #include "ui/status_indicator.h"
+#include "ui/style_sheet.h"
 #include "ui/theme_icons.h"
 #include "ui_test_support.h"
 
@@ -89,9 +90,11 @@ TEST(ScalingTest, IconsMadeForTheScale) {
     }
 }
 
-// Shows `widget` in a window of its own until the end of the test.
+// Shows `widget` in a window of its own, with the application's style sheet (which gives
+// an indicator its card's background), until the end of the test.
 struct ShownAlone {
     explicit ShownAlone(QWidget* widget) {
+        applyApplicationStyleSheet(*qApp);
         widget->setParent(&window);
         window.resize(80, 60);
         window.show();
@@ -114,11 +117,11 @@ TEST(ScalingTest, IndicatorGlyphDrawnAtTheScreensResolution) {
         QPixmap atOne(22, 22);
         atOne.setDevicePixelRatio(1.0);
         indicator->render(&atOne);
-        // Its ink is in the level's colour.
         const QImage image = picture.toImage();
-        EXPECT_GE(testing::strongestInk(image, image.rect(),
-                                        testing::dominantColour(image, image.rect())),
-                  kv::kMinimumTextContrast);
+        // The place is the card's white, the glyph drawn on it.
+        const QRgb background = testing::dominantColour(image, image.rect());
+        EXPECT_EQ(QColor(background), QColor(Qt::white));
+        EXPECT_GE(testing::strongestInk(image, image.rect(), background), kv::kMinimumTextContrast);
         if (scale == 1.0) {
             continue;  // nothing to stretch
         }
