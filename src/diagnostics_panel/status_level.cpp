@@ -5,29 +5,57 @@
 
 namespace kv::diagnostics_panel {
 
-BannerLook bannerLook(statusLevel level) {
+namespace {
+
+// The indicators' colours on the dark scheme's cards (#1F2937).
+constexpr Rgba darkGreen{74, 222, 128, 255};
+constexpr Rgba darkYellow{250, 204, 21, 255};
+constexpr Rgba darkRed{248, 113, 113, 255};
+constexpr Rgba darkGray{156, 163, 175, 255};
+
+BannerLook lightBanner(statusLevel level) {
     switch (level) {
         case statusGreen:
-            return {{220, 252, 231, 255}, "\u2713", {22, 163, 74, 255}};
+            return {{220, 252, 231, 255}, "\u2713", {21, 128, 61, 255}};
         case statusYellow:
-            return {{254, 249, 195, 255}, "\u26A0", {161, 98, 7, 255}};
+            return {{254, 249, 195, 255}, "\u26A0", {133, 77, 14, 255}};
         case statusRed:
             return {{254, 226, 226, 255}, "\u2715", {185, 28, 28, 255}};
         default:
-            return {{229, 231, 235, 255}, "\u2026", {107, 114, 128, 255}};
+            return {{229, 231, 235, 255}, "\u2026", {75, 85, 99, 255}};
     }
 }
 
-IndicatorLook indicatorLook(statusLevel level) {
+BannerLook darkBanner(statusLevel level) {
     switch (level) {
         case statusGreen:
-            return {"\u2713", colorGreen};
+            return {{20, 83, 45, 255}, "\u2713", {134, 239, 172, 255}};
         case statusYellow:
-            return {"~", colorYellow};
+            return {{113, 63, 18, 255}, "\u26A0", {253, 230, 138, 255}};
         case statusRed:
-            return {"\u2715", colorRed};
+            return {{127, 29, 29, 255}, "\u2715", {254, 202, 202, 255}};
         default:
-            return {"\u00B7", colorGray};
+            return {{55, 65, 81, 255}, "\u2026", {209, 213, 219, 255}};
+    }
+}
+
+}  // namespace
+
+BannerLook bannerLook(statusLevel level, kv::ColorScheme scheme) {
+    return scheme == kv::ColorScheme::dark ? darkBanner(level) : lightBanner(level);
+}
+
+IndicatorLook indicatorLook(statusLevel level, kv::ColorScheme scheme) {
+    const bool dark = scheme == kv::ColorScheme::dark;
+    switch (level) {
+        case statusGreen:
+            return {"\u2713", dark ? darkGreen : colorGreen};
+        case statusYellow:
+            return {"~", dark ? darkYellow : colorYellow};
+        case statusRed:
+            return {"\u2715", dark ? darkRed : colorRed};
+        default:
+            return {"\u00B7", dark ? darkGray : colorGray};
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/color_scheme.h"
+
 namespace kv::diagnostics_panel {
 
 // Good, warning, error, or not yet known. The numbers are the order of worse: a banner
@@ -22,10 +24,12 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-inline constexpr Rgba colorGreen{22, 163, 74, 255};
-inline constexpr Rgba colorYellow{202, 138, 4, 255};
+// The indicators' colours on the light scheme's white cards, each readable there (at
+// least 4.5:1).
+inline constexpr Rgba colorGreen{21, 128, 61, 255};
+inline constexpr Rgba colorYellow{161, 98, 7, 255};
 inline constexpr Rgba colorRed{220, 38, 38, 255};
-inline constexpr Rgba colorGray{156, 163, 175, 255};
+inline constexpr Rgba colorGray{107, 114, 128, 255};
 
 struct BannerLook {
     Rgba background;
@@ -33,16 +37,18 @@ struct BannerLook {
     Rgba glyphColor;
 };
 
-// The banner's look for a level; unknown levels look grey with "…".
-BannerLook bannerLook(statusLevel level);
+// The banner's look for a level; unknown levels look grey with "…". The dark scheme has
+// deep backgrounds with light glyphs; in both the glyph is readable on its background.
+BannerLook bannerLook(statusLevel level, kv::ColorScheme scheme = kv::ColorScheme::light);
 
 struct IndicatorLook {
     std::string_view glyph;  // UTF-8
     Rgba color;
 };
 
-// A status indicator's look for a level; unknown levels give "·" in grey.
-IndicatorLook indicatorLook(statusLevel level);
+// A status indicator's look for a level; unknown levels give "·" in grey. The colours
+// are readable on the cards of the scheme.
+IndicatorLook indicatorLook(statusLevel level, kv::ColorScheme scheme = kv::ColorScheme::light);
 
 // The catalog key of the banner message for a level shown by the banner.
 std::string_view bannerMessageKey(statusLevel level);

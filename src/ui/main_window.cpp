@@ -19,6 +19,7 @@
 #include "ui/style_sheet.h"
 #include "ui/support_panel.h"
 #include "ui/window_language.h"
+#include "ui/window_theme.h"
 
 namespace kv::ui {
 
@@ -155,6 +156,9 @@ void Run(QApplication& app, const kv::config::AppConfig& cfg,
     logger->Info("app_start", {{"message", "Kelvora starting UI"}});
     beginFontWarmUp();
     QApplication::setWindowIcon(AppIcon());
+    if (const kv::ColorScheme scheme = startupColorScheme(); scheme == kv::ColorScheme::dark) {
+        applyColorScheme(app, scheme);
+    }
 
     std::unique_ptr<QWidget> window = buildMainWindow(cfg, logger, services, configState);
     window->show();

@@ -1,8 +1,11 @@
 #include "ui/status_banner.h"
 #include "ui/plain_text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+
+#include "ui/window_theme.h"
 
 namespace kv::ui {
 
@@ -44,7 +47,8 @@ StatusBanner::StatusBanner(const QString& message, QWidget* parent)
 }
 
 void StatusBanner::setStatus(kv::diagnostics_panel::statusLevel level, const QString& message) {
-    const kv::diagnostics_panel::BannerLook look = kv::diagnostics_panel::bannerLook(level);
+    const kv::diagnostics_panel::BannerLook look =
+        kv::diagnostics_panel::bannerLook(level, schemeOf(palette()));
     level_ = level;
     background_ = toQColor(look.background);
     glyph_->setText(
@@ -55,6 +59,13 @@ void StatusBanner::setStatus(kv::diagnostics_panel::statusLevel level, const QSt
     message_->setText(message);
     setAccessibleName(message);  // the banner reads its text
     update();
+}
+
+void StatusBanner::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        setStatus(level_, message_->text());  // the colours of the other scheme
+    }
 }
 
 void StatusBanner::paintEvent(QPaintEvent* /*event*/) {

@@ -13,7 +13,8 @@ class StatusBanner : public QFrame {
   public:
     explicit StatusBanner(const QString& message, QWidget* parent = nullptr);
 
-    // Paints the level's background, glyph and glyph colour and shows `message`.
+    // Paints the level's background, glyph and glyph colour (those of the palette's
+    // scheme) and shows `message`.
     void setStatus(kv::diagnostics_panel::statusLevel level, const QString& message);
 
     kv::diagnostics_panel::statusLevel level() const { return level_; }
@@ -22,6 +23,7 @@ class StatusBanner : public QFrame {
     QLabel* messageLabel() const { return message_; }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

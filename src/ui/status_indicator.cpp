@@ -1,10 +1,13 @@
 #include "ui/status_indicator.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <memory>
+
+#include "ui/window_theme.h"
 
 namespace kv::ui {
 
@@ -42,7 +45,8 @@ StatusIndicator::StatusIndicator(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusIndicator::setLevel(kv::diagnostics_panel::statusLevel level) {
-    const kv::diagnostics_panel::IndicatorLook look = kv::diagnostics_panel::indicatorLook(level);
+    const kv::diagnostics_panel::IndicatorLook look =
+        kv::diagnostics_panel::indicatorLook(level, schemeOf(palette()));
     level_ = level;
     glyph_ = QString::fromUtf8(look.glyph.data(), static_cast<qsizetype>(look.glyph.size()));
     baseColor_ = toQColor(look.color);
@@ -56,6 +60,15 @@ void StatusIndicator::setAlpha(int alpha) {
     if (faded != color_) {
         color_ = faded;
         update();
+    }
+}
+
+void StatusIndicator::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        const int alpha = color_.alpha();
+        setLevel(level_);  // the colour of the other scheme, at the pulse's opacity
+        setAlpha(alpha);
     }
 }
 

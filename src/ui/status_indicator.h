@@ -15,7 +15,8 @@ class StatusIndicator : public QWidget {
   public:
     explicit StatusIndicator(QWidget* parent = nullptr);
 
-    // Glyph and colour of the level, at full opacity until the next pulse tick.
+    // Glyph and colour of the level (for the palette's scheme), at full opacity until the
+    // next pulse tick.
     void setLevel(kv::diagnostics_panel::statusLevel level);
     // The glyph's opacity (0–255) over the level's colour.
     void setAlpha(int alpha);
@@ -29,6 +30,7 @@ class StatusIndicator : public QWidget {
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

@@ -6,44 +6,75 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QRectF>
 #include <QStyle>
+#include <algorithm>
 #include <optional>
 
 namespace kv::ui {
 
 namespace {
 
-constexpr int kIconSize = 32;
+// The drawn icons are laid out on a grid of 32 units and drawn at the size asked for, in
+// device pixels: sharp at any scale, never a small picture stretched.
+constexpr qreal kGrid = 32;
 
-QPixmap blankPixmap() {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-QIcon drawnCopyIcon() {
-    QPixmap pixmap = blankPixmap();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QPalette().color(QPalette::WindowText), 2.5));
+void drawCopy(QPainter& p) {
+    p.setPen(QPen(QApplication::palette().color(QPalette::WindowText), 2.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(5, 4, 15, 18), 2, 2);
-    p.setBrush(QPalette().color(QPalette::Window));
+    p.setBrush(QApplication::palette().color(QPalette::Window));
     p.drawRoundedRect(QRectF(11, 10, 15, 18), 2, 2);
-    return QIcon(pixmap);
 }
 
-QIcon drawnConfirmIcon() {
-    QPixmap pixmap = blankPixmap();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+void drawConfirm(QPainter& p) {
     p.setPen(QPen(QColor(0x2E, 0x9E, 0x44), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath tick;
     tick.moveTo(6, 17);
     tick.lineTo(13, 24);
     tick.lineTo(26, 8);
     p.drawPath(tick);
-    return QIcon(pixmap);
+}
+
+class DrawnIconEngine : public QIconEngine {
+  public:
+    explicit DrawnIconEngine(void (*draw)(QPainter&)) : draw_(draw) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode /*mode*/,
+               QIcon::State /*state*/) override {
+        const qreal side = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.x() + (rect.width() - side) / 2,
+                           rect.y() + (rect.height() - side) / 2);
+        painter->scale(side / kGrid, side / kGrid);
+        draw_(*painter);
+        painter->restore();
+    }
+    // `size` is in device pixels: the picture is drawn at that resolution.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        return size;
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine(draw_); }
+    QString key() const override { return QStringLiteral("KelvoraDrawnIcon"); }
+
+  private:
+    void (*draw_)(QPainter&);
+};
+
+QIcon drawnCopyIcon() {
+    return QIcon(new DrawnIconEngine(drawCopy));
+}
+
+QIcon drawnConfirmIcon() {
+    return QIcon(new DrawnIconEngine(drawConfirm));
 }
 
 // An icon that looks the theme's icon up the first time it is drawn. The first look-up
@@ -58,8 +89,10 @@ class ThemeIconEngine : public QIconEngine {
                QIcon::State state) override {
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
+    // `size` is in device pixels: the theme's picture for that many pixels, or the drawn
+    // one at that resolution.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
+        return icon().pixmap(size, 1.0, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return icon().actualSize(size, mode, state);

@@ -20,6 +20,23 @@ add_custom_command(
     DEPENDS "${_qss}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
     COMMENT "Embedding the application style sheet")
 
+# The dark scheme's additions to it, held the same way.
+set(_dark_qss "${CMAKE_CURRENT_SOURCE_DIR}/kelvora_dark.qss")
+set(_dark_qss_cpp "${CMAKE_CURRENT_BINARY_DIR}/dark_style_sheet_data.cpp")
+add_custom_command(
+    OUTPUT "${_dark_qss_cpp}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${_dark_qss} -DOUTPUT=${_dark_qss_cpp}
+            -DNAME=darkStyleSheetData -P "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+    DEPENDS "${_dark_qss}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+    COMMENT "Embedding the dark scheme's style sheet")
+
+# Whether the system asks for dark windows: the platform's own answer.
+if(WIN32)
+    set(_system_theme system_theme_windows.cpp)
+else()
+    set(_system_theme system_theme_linux.cpp)
+endif()
+
 kelvora_library(kv_ui
     SOURCES
         card.cpp
@@ -44,8 +61,11 @@ kelvora_library(kv_ui
         icon_resource.cpp
         main_window.cpp
         window_language.cpp
+        window_theme.cpp
+        ${_system_theme}
         "${_icon_cpp}"
         "${_qss_cpp}"
+        "${_dark_qss_cpp}"
     LIBS Qt6::Widgets kv_catalog kv_config kv_device_card kv_diagnostics_panel kv_support_card kv_hwconfig kv_services kv_logging
          kv_sysinfo)
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/contrast.h"
 #include "diagnostics_panel/panel_status.h"
 
 namespace kv::diagnostics_panel {
@@ -11,8 +12,10 @@ int number(statusLevel level) {
     return static_cast<int>(level);
 }
 
-TEST(StatusLooksTest, BannerAndIndicatorByLevel) {
+TEST(StatusLooksTest, BannerAndIndicatorByLevelInEachScheme) {
+    using kv::ColorScheme;
     const struct {
+        ColorScheme scheme;
         statusLevel level;
         Rgba background;
         const char* bannerGlyph;
@@ -21,44 +24,106 @@ TEST(StatusLooksTest, BannerAndIndicatorByLevel) {
         Rgba indicatorColor;
         const char* messageKey;
     } cases[] = {
-        {statusGreen,
+        {ColorScheme::light,
+         statusGreen,
          {220, 252, 231, 255},
          "✓",
-         {22, 163, 74, 255},
+         {21, 128, 61, 255},
          "✓",
-         {22, 163, 74, 255},
+         {21, 128, 61, 255},
          "diag_status_green"},
-        {statusYellow,
+        {ColorScheme::light,
+         statusYellow,
          {254, 249, 195, 255},
          "⚠",
-         {161, 98, 7, 255},
+         {133, 77, 14, 255},
          "~",
-         {202, 138, 4, 255},
+         {161, 98, 7, 255},
          "diag_status_yellow"},
-        {statusRed,
+        {ColorScheme::light,
+         statusRed,
          {254, 226, 226, 255},
          "✕",
          {185, 28, 28, 255},
          "✕",
          {220, 38, 38, 255},
          "diag_status_red"},
-        {statusUnknown,
+        {ColorScheme::light,
+         statusUnknown,
          {229, 231, 235, 255},
          "…",
+         {75, 85, 99, 255},
+         "·",
          {107, 114, 128, 255},
+         "diag_status_collecting"},
+        {ColorScheme::dark,
+         statusGreen,
+         {20, 83, 45, 255},
+         "✓",
+         {134, 239, 172, 255},
+         "✓",
+         {74, 222, 128, 255},
+         "diag_status_green"},
+        {ColorScheme::dark,
+         statusYellow,
+         {113, 63, 18, 255},
+         "⚠",
+         {253, 230, 138, 255},
+         "~",
+         {250, 204, 21, 255},
+         "diag_status_yellow"},
+        {ColorScheme::dark,
+         statusRed,
+         {127, 29, 29, 255},
+         "✕",
+         {254, 202, 202, 255},
+         "✕",
+         {248, 113, 113, 255},
+         "diag_status_red"},
+        {ColorScheme::dark,
+         statusUnknown,
+         {55, 65, 81, 255},
+         "…",
+         {209, 213, 219, 255},
          "·",
          {156, 163, 175, 255},
          "diag_status_collecting"},
     };
     for (const auto& c : cases) {
-        const BannerLook banner = bannerLook(c.level);
-        EXPECT_EQ(banner.background, c.background) << number(c.level);
-        EXPECT_EQ(banner.glyph, c.bannerGlyph) << number(c.level);
-        EXPECT_EQ(banner.glyphColor, c.bannerGlyphColor) << number(c.level);
-        const IndicatorLook indicator = indicatorLook(c.level);
-        EXPECT_EQ(indicator.glyph, c.indicatorGlyph) << number(c.level);
-        EXPECT_EQ(indicator.color, c.indicatorColor) << number(c.level);
+        const int dark = c.scheme == ColorScheme::dark;
+        const BannerLook banner = bannerLook(c.level, c.scheme);
+        EXPECT_EQ(banner.background, c.background) << number(c.level) << " dark " << dark;
+        EXPECT_EQ(banner.glyph, c.bannerGlyph) << number(c.level) << " dark " << dark;
+        EXPECT_EQ(banner.glyphColor, c.bannerGlyphColor) << number(c.level) << " dark " << dark;
+        const IndicatorLook indicator = indicatorLook(c.level, c.scheme);
+        EXPECT_EQ(indicator.glyph, c.indicatorGlyph) << number(c.level) << " dark " << dark;
+        EXPECT_EQ(indicator.color, c.indicatorColor) << number(c.level) << " dark " << dark;
         EXPECT_EQ(bannerMessageKey(c.level), c.messageKey) << number(c.level);
+    }
+    // Without a scheme: the light one.
+    EXPECT_EQ(bannerLook(statusRed).background, (Rgba{254, 226, 226, 255}));
+    EXPECT_EQ(indicatorLook(statusGreen).color, colorGreen);
+}
+
+// Every glyph readable on what it is drawn on: the banner's glyph on the banner, an
+// indicator's on the scheme's card (white, or #1F2937 in the dark scheme).
+TEST(StatusLooksTest, GlyphsReadableOnTheirBackgroundInBothSchemes) {
+    const struct {
+        kv::ColorScheme scheme;
+        kv::Rgb8 card;
+    } schemes[] = {{kv::ColorScheme::light, {255, 255, 255}},
+                   {kv::ColorScheme::dark, {31, 41, 55}}};
+    auto rgb = [](Rgba c) { return kv::Rgb8{c.r, c.g, c.b}; };
+    for (const auto& s : schemes) {
+        for (statusLevel level : {statusGreen, statusYellow, statusRed, statusUnknown}) {
+            const BannerLook banner = bannerLook(level, s.scheme);
+            EXPECT_GE(kv::contrastRatio(rgb(banner.glyphColor), rgb(banner.background)),
+                      kv::kMinimumTextContrast)
+                << "banner " << number(level);
+            const IndicatorLook indicator = indicatorLook(level, s.scheme);
+            EXPECT_GE(kv::contrastRatio(rgb(indicator.color), s.card), kv::kMinimumTextContrast)
+                << "indicator " << number(level);
+        }
     }
 }
 

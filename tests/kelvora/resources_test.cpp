@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,24 @@ TEST(IconResourcesTest, GroupOneNamesIconsTwoToFourInThreeSizes) {
     if (icon != nullptr) {
         DestroyIcon(icon);
     }
+}
+
+// The manifest beside the icons: every monitor's own scale is the program's to draw at.
+// This test program carries the same resources, so Windows starts it with the awareness
+// the manifest asks for.
+TEST(IconResourcesTest, ManifestAsksForPerMonitorScaling) {
+    DWORD size = 0;
+    const BYTE* bytes = resourceBytes(MAKEINTRESOURCEW(24), 1, &size);  // RT_MANIFEST
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(reinterpret_cast<const char*>(bytes), size);
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos)
+        << manifest;
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
+
+    // Windows 10 1703 and later start the program per-monitor aware, version 2; Wine
+    // (which knows no version 2) per-monitor aware.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 }  // namespace

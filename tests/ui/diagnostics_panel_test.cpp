@@ -104,7 +104,7 @@ TEST(DiagnosticsPanelTest, GreyWhileCollectingThenGreenWithEveryRowFilled) {
     EXPECT_EQ(t.banner()->messageLabel()->text(), "All systems operational");
     EXPECT_EQ(t.banner()->glyphLabel()->text(), "✓");
     EXPECT_EQ(t.banner()->background().name(), "#dcfce7");
-    EXPECT_EQ(t.banner()->glyphLabel()->palette().color(QPalette::WindowText).name(), "#16a34a");
+    EXPECT_EQ(t.banner()->glyphLabel()->palette().color(QPalette::WindowText).name(), "#15803d");
     // 60 ms: yellow on the row scale, green overall.
     EXPECT_EQ(t.texts("pingValue"), QStringList({"60 ms", "60 ms", "60 ms", "60 ms"}));
     for (StatusIndicator* indicator : t.indicators()) {

@@ -9,7 +9,8 @@
 // --ticket gives the support card a ticket button (its e-mail goes to the system's mail
 // handler, found on the search path); --press-ticket presses it once the window is shown;
 // --tab presses Tab N times once the window is shown (to look at the focus mark);
-// --shot saves the window as an image just before it closes.
+// --shot saves the window as an image just before it closes. KELVORA_THEME chooses the
+// colour scheme as for the program.
 //
 // "mixed" answers Google in 20 ms, Cloudflare in 80 ms, Microsoft in 200 ms and the
 // gateway in 1 ms, for a domain-joined user with one test host that does not resolve.
@@ -27,6 +28,7 @@
 #include "fake_network.h"
 #include "logging/logger.h"
 #include "ui/main_window.h"
+#include "ui/window_theme.h"
 
 namespace {
 
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    kv::ui::applyColorScheme(app, kv::ui::startupColorScheme());
     kv::logging::Config cfg;
     cfg.Level = kv::logging::LevelError;  // measurement runs write no log
     struct NoSink final : kv::logging::Sink {

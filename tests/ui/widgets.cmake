@@ -53,6 +53,7 @@ endif()
 # The main window and its look, without Qt Test: also in the Windows cross build.
 kelvora_test(ui_window_test
     SOURCES qt_test_main.cpp ${_test_fonts} main_window_test.cpp window_look_test.cpp
+            window_theme_test.cpp scaling_test.cpp
     LIBS kv_ui kv_fake_network kv_testsupport
     WINE_DISPLAY)
 kelvora_qt_program(ui_window_test)
@@ -61,3 +62,23 @@ if(NOT WIN32)
     set_tests_properties(ui_window_liberation_noto_fonts PROPERTIES LABELS "linux;ui"
                          ENVIRONMENT "KELVORA_TEST_FONTS=liberation-noto")
 endif()
+# The window at 150 % and 200 % (the scale tests and the schemes' contrast once more).
+foreach(_percent 150 200)
+    math(EXPR _whole "${_percent} / 100")
+    math(EXPR _tenths "${_percent} % 100 / 10")
+    set(_scale "${_whole}.${_tenths}")
+    set(_filter "--gtest_filter=ScalingTest.*:Schemes/WindowSchemeTest.*")
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ui_window_scale_${_percent}
+                 COMMAND ${CMAKE_COMMAND} -E env QT_SCALE_FACTOR=${_scale}
+                         bash "${PROJECT_SOURCE_DIR}/cmake/wine-display.sh" "${CMAKE_BINARY_DIR}"
+                         bash "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
+                         $<TARGET_FILE:ui_window_test> ${_filter})
+        set_tests_properties(ui_window_scale_${_percent} PROPERTIES LABELS "windows;ui"
+                             RESOURCE_LOCK wine_display)
+    elseif(NOT WIN32)
+        add_test(NAME ui_window_scale_${_percent} COMMAND ui_window_test ${_filter})
+        set_tests_properties(ui_window_scale_${_percent} PROPERTIES LABELS "linux;ui"
+                             ENVIRONMENT "QT_SCALE_FACTOR=${_scale}")
+    endif()
+endforeach()
