@@ -15,16 +15,20 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "common/color_scheme.h"
+#include "common/contrast.h"
 #include "common/detached_tasks.h"
 #include "fake_inventories.h"
 #include "panel_test_support.h"
 #include "ui/hwconfig_window.h"
 #include "ui/main_window.h"
 #include "ui/ticket_notice_box.h"
+#include "ui/window_theme.h"
 #include "ui_test_support.h"
 
 namespace kv::ui {
@@ -357,18 +361,27 @@ double ringShare(const QImage& image, QColor mark) {
 
 TEST(KeyboardTest, TheFocusedControlIsMarked) {
     const struct {
+        kv::ColorScheme scheme;
         const char* control;
         const char* mark;  // the colour that marks its edge when it has the focus
     } cases[] = {
-        {"copyButton", "#2563EB"},
-        {"hwconfigButton", "#111827"},
-        {"ticketButton", "#111827"},
-        {"supportLink", "#DBEAFE"},
+        {kv::ColorScheme::light, "copyButton", "#2563EB"},
+        {kv::ColorScheme::light, "hwconfigButton", "#111827"},
+        {kv::ColorScheme::light, "ticketButton", "#111827"},
+        {kv::ColorScheme::light, "supportLink", "#DBEAFE"},
+        // On the dark cards and window a dark ring or a pale link background would hide
+        // the mark or the link's light text.
+        {kv::ColorScheme::dark, "copyButton", "#60A5FA"},
+        {kv::ColorScheme::dark, "hwconfigButton", "#F9FAFB"},
+        {kv::ColorScheme::dark, "ticketButton", "#F9FAFB"},
+        {kv::ColorScheme::dark, "supportLink", "#1E3A8A"},
     };
-    ShownMainWindow shown;
-    ASSERT_TRUE(shown.shown());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
+        SCOPED_TRACE(std::string(c.control) +
+                     (c.scheme == kv::ColorScheme::dark ? " (dark)" : " (light)"));
+        applyColorScheme(*qApp, c.scheme);
+        ShownMainWindow shown;
+        ASSERT_TRUE(shown.shown());
         auto* control = shown.child<QPushButton>(c.control);
         ASSERT_NE(control, nullptr);
         auto picture = [&] {
@@ -385,7 +398,28 @@ TEST(KeyboardTest, TheFocusedControlIsMarked) {
         EXPECT_EQ(plain.size(), focused.size()) << "the mark does not change the size";
         EXPECT_LT(ringShare(plain, QColor(c.mark)), 0.1);
         EXPECT_GT(ringShare(focused, QColor(c.mark)), 0.6);
+        if (std::string_view(c.control) == "supportLink") {
+            // The link's text stays readable on its focus background: its strongest drawn
+            // pixel against the mark.
+            const QColor mark(c.mark);
+            const kv::Rgb8 ground{static_cast<std::uint8_t>(mark.red()),
+                                  static_cast<std::uint8_t>(mark.green()),
+                                  static_cast<std::uint8_t>(mark.blue())};
+            double strongest = 1;
+            for (int y = 0; y < focused.height(); ++y) {
+                for (int x = 0; x < focused.width(); ++x) {
+                    const QColor p = focused.pixelColor(x, y);
+                    strongest =
+                        std::max(strongest, kv::contrastRatio({static_cast<std::uint8_t>(p.red()),
+                                                               static_cast<std::uint8_t>(p.green()),
+                                                               static_cast<std::uint8_t>(p.blue())},
+                                                              ground));
+                }
+            }
+            EXPECT_GE(strongest, kv::kMinimumTextContrast);
+        }
     }
+    applyColorScheme(*qApp, kv::ColorScheme::light);
 }
 
 }  // namespace
