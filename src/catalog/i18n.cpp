@@ -13,7 +13,7 @@ using TextMap = std::map<std::string, std::string, std::less<>>;
 // builds whose device card shows an operating system other than Windows, the copy
 // button's tooltip, the memory card's note when only the total is known, the support
 // card's notices about the configuration, the notice of a ticket that no mail program
-// took, and the names screen readers say.
+// took, the names screen readers say, and the texts of the ping rows' history.
 constexpr CatalogEntry kCatalog[] = {
     {"app_title", "Kelvora", "Kelvora"},
     {"device_title", "Device Information", "Informace o zařízení"},
@@ -194,6 +194,14 @@ constexpr CatalogEntry kCatalog[] = {
     {"a11y_level_red", "poor", "problém"},
     {"a11y_status_level", "Status: %s", "Stav: %s"},
     {"a11y_indicator", "%s: %s, %s", "%s: %s, %s"},
+    // The ping rows' history of the last ten minutes: each row's summary and the scale its
+    // sparklines share.
+    {"diag_history_summary", "last 10 min: answered %d of %d, min / avg / max %d / %d / %d ms",
+     "posledních 10 min: odpovědí %d z %d, min / prům. / max %d / %d / %d ms"},
+    {"diag_history_none_answered", "last 10 min: answered 0 of %d",
+     "posledních 10 min: odpovědí 0 z %d"},
+    {"diag_history_empty", "last 10 min: no pings yet", "posledních 10 min: zatím bez měření"},
+    {"diag_history_scale", "scale 0–%d ms", "měřítko 0–%d ms"},
 };
 
 struct Translations {

@@ -29,10 +29,16 @@ void readNetworkSection(CheckContext& context, const PostChange& post) {
     post([snapshot](PanelModel& model) { model.showNetwork(snapshot); });
 }
 
-// The cycle is shown first; the record follows when the level changed.
+// The cycle is shown first, and what the rows' history now says handed on to the report;
+// the record follows when the level changed.
 void runPingRows(CheckContext& context, const PostChange& post) {
     PingCycle cycle = runPingCycle(*context.ops);
-    post([cycle](PanelModel& model) { model.showPingCycle(cycle); });
+    post([cycle, recent = context.recentLatency](PanelModel& model) {
+        model.showPingCycle(cycle);
+        if (recent) {
+            recent->publish(model.latencySummaries());
+        }
+    });
     logPingCycleIfChanged(cycle, context.pingLog, *context.logger);
 }
 

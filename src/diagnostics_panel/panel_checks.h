@@ -13,6 +13,7 @@
 #include "logging/logger.h"
 #include "services/background_tasks.h"
 #include "services/network_operations.h"
+#include "services/recent_latency.h"
 
 namespace kv::diagnostics_panel {
 
@@ -25,6 +26,8 @@ struct CheckContext {
     kv::sysinfo::IdentityInfo identity;
     std::vector<std::string> testHosts;
     PingLogGate pingLog;
+    // Where each shown cycle's summaries go for the support report; none when empty.
+    std::shared_ptr<kv::services::RecentLatency> recentLatency;
 };
 
 // A change of the panel's content, made on the UI thread.

@@ -75,6 +75,14 @@ ContentSection pingContent(const Result<kv::IPAddress>& gateway, std::string_vie
     return section;
 }
 
+// The name of a row's target in its history: the gateway row keeps one name whatever
+// address the gateway has.
+std::string historyName(std::size_t row) {
+    return row < kv::services::kInternetTargetNames.size()
+               ? std::string(kv::services::kInternetTargetNames[row])
+               : std::string("Gateway");
+}
+
 ContentSection dnsContent(std::string_view lang) {
     ContentSection section = newSection(tr(lang, "diag_dns_title"), SectionShape::Lines);
     section.listName = "dnsHosts";
@@ -90,6 +98,7 @@ PanelModel::PanelModel(const kv::sysinfo::IdentityInfo& identity,
     content_.bannerText = tr(lang_, "diag_status_collecting");
     content_.sections = {identityContent(identity, lang_), networkContent(lang_),
                          pingContent(gateway, lang_), dnsContent(lang_)};
+    showHistory();
 }
 
 ContentLine* PanelModel::line(PanelSection section, std::string_view name) {
@@ -117,6 +126,34 @@ void PanelModel::showPingCycle(const PingCycle& cycle) {
     }
     status_.pingShown(cycle.level);
     showBanner();
+    history_.push(cycle);
+    showHistory();
+}
+
+std::vector<kv::services::LatencySummary> PanelModel::latencySummaries() const {
+    std::vector<kv::services::LatencySummary> summaries;
+    if (history_.empty()) {
+        return summaries;
+    }
+    for (std::size_t row = 0; row < 4; ++row) {
+        summaries.push_back(history_.summary(static_cast<PingRow>(row), historyName(row)));
+    }
+    return summaries;
+}
+
+void PanelModel::showHistory() {
+    PingHistoryContent& shown = content_.pingHistory;
+    shown.end = history_.newest();
+    shown.window = history_.window();
+    shown.scaleMs = sharedScaleMs(history_.longestAnswerMs());
+    shown.scaleText = historyScaleText(shown.scaleMs, lang_);
+    for (std::size_t row = 0; row < shown.traces.size(); ++row) {
+        const auto r = static_cast<PingRow>(row);
+        shown.traces[row] = history_.target(r).points();
+        const std::string name = historyName(row);
+        shown.summaries[row] = historySummaryText(history_.summary(r, name), lang_);
+        shown.summaryLines[row] = name + ": " + shown.summaries[row];
+    }
 }
 
 void PanelModel::showDirectory(const DirectoryProbeResult& result) {

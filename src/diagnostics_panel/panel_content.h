@@ -3,12 +3,14 @@
 // network, ping and DNS sections with their lines. The model starts them from the facts
 // found at start-up and changes them as measurements finish; the widgets only draw them.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diagnostics_panel/dns_section.h"
 #include "diagnostics_panel/identity_section.h"
+#include "diagnostics_panel/latency_history.h"
 #include "diagnostics_panel/network_section.h"
 #include "diagnostics_panel/panel_status.h"
 #include "diagnostics_panel/ping_monitor.h"
@@ -48,10 +50,28 @@ struct ContentSection {
 // The sections in display order.
 enum PanelSection { identitySection = 0, networkSection, pingSection, dnsSection };
 
+// The ping rows' last ten minutes: a sparkline per row on one shared scale, and a
+// summary per row.
+struct PingHistoryContent {
+    // Each row's points, oldest first, in the window that ends at `end`.
+    std::array<std::vector<LatencyPoint>, 4> traces;
+    HistoryClock::time_point end;
+    HistoryClock::duration window = kHistoryWindow;
+    long long scaleMs = sharedScaleMs(0);
+    std::string scaleText;  // "scale 0–50 ms"
+    // Per row, its summary ("last 10 min: answered …") and the line below the rows that
+    // names the row's target before it.
+    std::array<std::string, 4> summaries;
+    std::array<std::string, 4> summaryLines;
+
+    friend bool operator==(const PingHistoryContent&, const PingHistoryContent&) = default;
+};
+
 struct PanelContent {
     statusLevel bannerLevel = statusUnknown;
     std::string bannerText;
     std::vector<ContentSection> sections;
+    PingHistoryContent pingHistory;
 };
 
 // The panel's content and the rule of its banner. Not thread-safe: the panel changes it
@@ -66,18 +86,25 @@ class PanelModel {
     const PanelContent& content() const { return content_; }
 
     void showNetwork(const NetworkSnapshot& snapshot);
+    // The cycle's rows, and its points added to the rows' history.
     void showPingCycle(const PingCycle& cycle);
     void showDirectory(const DirectoryProbeResult& result);
     void showDns(const DnsCheck& check);
+
+    // Each row's summary of the last ten minutes, in row order ("Microsoft", "Google",
+    // "Cloudflare", "Gateway"); empty before the first cycle was shown.
+    std::vector<kv::services::LatencySummary> latencySummaries() const;
 
   private:
     // The line named `name` of `section`; nullptr when the section has none.
     ContentLine* line(PanelSection section, std::string_view name);
     void showBanner();
+    void showHistory();
 
     std::string lang_;
     PanelStatus status_;
     PanelContent content_;
+    LatencyHistory history_;
 };
 
 }  // namespace kv::diagnostics_panel

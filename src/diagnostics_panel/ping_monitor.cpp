@@ -60,6 +60,7 @@ std::string rowText(const PingResult& result, std::string_view lang) {
 
 PingCycle runPingCycle(kv::services::NetworkOperations& ops) {
     PingCycle cycle;
+    cycle.started = std::chrono::steady_clock::now();
     cycle.gateway = gatewayTargetOf(ops.DefaultGatewayIP());
     const auto targets = kv::services::internetTargets();
     for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -5,6 +5,7 @@
 // the "ping_cycle" record written only when the cycle's level changes.
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -41,9 +42,11 @@ statusLevel overallPingLevel(std::span<const kv::netdiag::PingResult> pinged);
 std::string rowText(const kv::netdiag::PingResult& result, std::string_view lang);
 
 // One finished cycle: the four results (the gateway's is an empty failed result when the
-// cycle found no gateway), the cycle's own gateway target and the overall level.
+// cycle found no gateway), the cycle's own gateway target and the overall level, and when
+// the cycle started (it orders the cycles of the rows' history).
 struct PingCycle {
     std::array<kv::netdiag::PingResult, 4> results;
+    std::chrono::steady_clock::time_point started;
     std::optional<kv::netdiag::PingTarget> gateway;
     statusLevel level = statusUnknown;
 };

@@ -12,6 +12,7 @@
 
 #include "common/error.h"
 #include "services/network_operations.h"
+#include "services/recent_latency.h"
 #include "sysinfo/device.h"
 
 namespace kv::services {
@@ -23,6 +24,9 @@ struct SupportServices {
     std::function<Status(const std::string& url)> startMailHandler;
     // The longest address that handler takes; a longer one is not handed to it.
     std::size_t mailHandlerUrlLimit = std::numeric_limits<std::size_t>::max();
+    // What the window's ping monitor recorded, for the report's history section; empty
+    // for a single run, which has no history.
+    std::shared_ptr<const RecentLatency> recentLatency;
 };
 
 // This computer's device facts, `network` (this computer's operations when empty) and

@@ -127,6 +127,31 @@ void dnsSection(std::string& out, const ReportFacts& facts) {
     out += kEnd;
 }
 
+std::string historyLine(const kv::services::LatencySummary& target) {
+    if (target.total == 0) {
+        return fillFormat("%s: no pings\r\n", {target.name});
+    }
+    if (target.answered == 0) {
+        return fillFormat("%s: answered 0 of %d\r\n", {target.name, decimal(target.total)});
+    }
+    return fillFormat("%s: answered %d of %d, min / avg / max %d / %d / %d ms\r\n",
+                      {target.name, decimal(target.answered), decimal(target.total),
+                       decimal(target.minMs), decimal(target.avgMs), decimal(target.maxMs)});
+}
+
+// After the sections of one run, what the window saw before it: written only when the
+// window recorded at least one ping cycle.
+void historySection(std::string& out, const ReportFacts& facts) {
+    if (facts.recentLatency.empty()) {
+        return;
+    }
+    out += "=== Ping History (last 10 min) ===\r\n";
+    for (const kv::services::LatencySummary& target : facts.recentLatency) {
+        out += historyLine(target);
+    }
+    out += kEnd;
+}
+
 }  // namespace
 
 std::string reportText(const ReportFacts& facts, std::string_view osCaption) {
@@ -137,6 +162,7 @@ std::string reportText(const ReportFacts& facts, std::string_view osCaption) {
     networkSection(out, facts);
     pingSection(out, facts);
     dnsSection(out, facts);
+    historySection(out, facts);
     return out;
 }
 

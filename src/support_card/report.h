@@ -2,7 +2,10 @@
 // The diagnostic report of the support e-mail (and of `kelvora-cli report`): device,
 // identity, network, ping and DNS sections in plain English text with CR LF line ends,
 // written from the facts of one run (report_facts.h). Every probe goes through the
-// services it is given, so tests hand in stand-ins.
+// services it is given, so tests hand in stand-ins. The e-mail of an open window adds its
+// ping rows' history after those sections ("=== Ping History (last 10 min) ===", a line
+// per target), once the window has recorded at least one ping cycle; a single run
+// (`kelvora-cli report`) has no history and no such section.
 
 #include <string>
 #include <string_view>

@@ -77,6 +77,9 @@ ReportFacts gatherReportFacts(const kv::services::SupportServices& services) {
     gatherNetwork(facts, network);
     gatherPings(facts, network);
     facts.dnsServers = network.CheckDNSServerAvailability(network.ListDNSServers());
+    if (services.recentLatency) {
+        facts.recentLatency = services.recentLatency->read();
+    }
     return facts;
 }
 

@@ -53,9 +53,14 @@ struct ReportFacts {
     std::optional<PingFact> gateway;
     // The DNS servers with the answer of their check; empty when none were found.
     std::vector<kv::netdiag::DNSServer> dnsServers;
+    // What the window's ping rows recorded over their last ten minutes, one summary per
+    // target; empty for a single run and before the window's first ping cycle. Not probed:
+    // read from the window.
+    std::vector<kv::services::LatencySummary> recentLatency;
 };
 
-// Runs every probe once and keeps its answer. Blocks for every probe in turn (pings
+// Runs every probe once and keeps its answer, and takes the window's recent latency when
+// `services` has one. Blocks for every probe in turn (pings
 // included), so it runs off the UI thread.
 ReportFacts gatherReportFacts(const kv::services::SupportServices& services);
 

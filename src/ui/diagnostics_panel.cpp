@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <vector>
 
 #include "catalog/i18n.h"
@@ -15,6 +16,7 @@
 #include "ui/copy_button.h"
 #include "ui/eliding_label.h"
 #include "ui/form_grid.h"
+#include "ui/ping_history_view.h"
 #include "ui/plain_text.h"
 #include "ui/status_banner.h"
 #include "ui/status_indicator.h"
@@ -128,10 +130,17 @@ class DiagnosticsPanel : public QObject {
         return form.widget();
     }
 
+    // A row per line: indicator, name, the row's sparkline (taking the spare width), value;
+    // the sparklines' scale under them, and the rows' summaries below.
     QWidget* buildIndicators(std::size_t s) {
         const dg::ContentSection& section = shown_.sections[s];
         auto* body = new QWidget;
-        QGridLayout* grid = newGrid(body, 8, 2, 1);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto* rows = new QWidget;
+        QGridLayout* grid = newGrid(rows, 8, 2, 2);
+        history_ = std::make_unique<PingHistoryView>(section.lines.size());
         QList<StatusIndicator*> indicators;
         for (std::size_t i = 0; i < section.lines.size(); ++i) {
             const dg::ContentLine& line = section.lines[i];
@@ -147,10 +156,15 @@ class DiagnosticsPanel : public QObject {
             const int r = static_cast<int>(i);
             grid->addWidget(row.indicator, r, 0);
             grid->addWidget(row.caption, r, 1);
-            grid->addWidget(row.value, r, 2);
+            grid->addWidget(history_->sparkline(i), r, 2);
+            grid->addWidget(row.value, r, 3);
             indicators.append(row.indicator);
             sections_[s].lines.push_back(row);
         }
+        grid->addWidget(history_->scaleLabel(), static_cast<int>(section.lines.size()), 2);
+        history_->show(shown_.pingHistory);
+        column->addWidget(rows);
+        column->addWidget(history_->summaries());
         startPulseLoop(indicators, this);
         return body;
     }
@@ -223,6 +237,9 @@ class DiagnosticsPanel : public QObject {
                 showSection(s, now.sections[s]);
             }
         }
+        if (history_ && now.pingHistory != shown_.pingHistory) {
+            history_->show(now.pingHistory);
+        }
         shown_ = now;
     }
 
@@ -281,6 +298,7 @@ class DiagnosticsPanel : public QObject {
     std::shared_ptr<dg::CheckContext> context_;
     std::shared_ptr<PostGate> post_;
     StatusBanner* banner_ = nullptr;
+    std::unique_ptr<PingHistoryView> history_;  // its widgets belong to the ping section
     std::vector<SectionWidgets> sections_;  // one per section of the content, in its order
 };
 
@@ -299,6 +317,7 @@ QWidget* NewDiagnosticsPanel(const kv::config::AppConfig& cfg, const std::string
     context->lang = lang;
     context->identity = identity;
     context->testHosts = cfg.DNS.TestHosts;
+    context->recentLatency = services.recentLatency;
     logger->Info("identity_info", dg::identityInfoFields(identity));
 
     auto* panel = new DiagnosticsPanel(dg::PanelModel(identity, startup->gateway(), lang), context,

@@ -13,6 +13,7 @@
 #include "logging/logger.h"
 #include "services/background_tasks.h"
 #include "services/network_operations.h"
+#include "services/recent_latency.h"
 #include "services/startup_facts.h"
 
 namespace kv::ui {
@@ -25,6 +26,9 @@ struct PanelServices {
     std::shared_ptr<kv::services::StartupFacts> startup;
     std::chrono::milliseconds tickInterval{3000};
     int maxTasksPerKind = kv::services::BackgroundTasks::kDefaultMaxPerKind;
+    // Where the ping rows' summaries go after every cycle, for the support report; none
+    // when empty.
+    std::shared_ptr<kv::services::RecentLatency> recentLatency;
 };
 
 // Builds the card on the UI thread. Waits for the identity and the gateway found at

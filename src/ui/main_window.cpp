@@ -101,10 +101,18 @@ std::unique_ptr<QWidget> buildMainWindow(const kv::config::AppConfig& cfg,
     window->setWindowIcon(AppIcon());
     setWindowLanguage(*window, lang);
 
+    // The support card's report carries what the diagnostics card's ping rows recorded.
+    PanelServices panelServices = services.panel;
+    if (!panelServices.recentLatency) {
+        panelServices.recentLatency = std::make_shared<kv::services::RecentLatency>();
+    }
+    kv::services::SupportServices supportServices = services.support;
+    supportServices.recentLatency = panelServices.recentLatency;
+
     QWidget* device = NewDeviceInfoPanel(lang, *logger, window.get());
     QWidget* support =
-        NewSupportPanel(cfg, lang, logger, window.get(), services.support, configState);
-    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), services.panel);
+        NewSupportPanel(cfg, lang, logger, window.get(), supportServices, configState);
+    QWidget* diagnostics = NewDiagnosticsPanel(cfg, lang, logger, window.get(), panelServices);
 
     auto* leftColumn = new QWidget;
     auto* column = new QVBoxLayout(leftColumn);

@@ -48,6 +48,8 @@ kelvora_library(kv_ui
         support_panel.cpp
         ticket_notice_box.cpp
         diagnostics_panel.cpp
+        ping_history_view.cpp
+        sparkline.cpp
         font_warm_up.cpp
         form_grid.cpp
         widget_kit.cpp

@@ -2,7 +2,7 @@
 // memory and threads: for soak runs (the 10 s stand-in for ten minutes), CPU measurements
 // and screenshots without any network.
 //
-//   panel_soak [--network answering|failing|slow|mixed] [--lang en|cs] [--seconds N]
+//   panel_soak [--network answering|failing|slow|mixed|varied] [--lang en|cs] [--seconds N]
 //              [--report-every N] [--width W --height H]
 //              [--ticket mailto:ADDRESS [--press-ticket yes]] [--tab N] [--shot FILE]
 //
@@ -14,12 +14,21 @@
 //
 // "mixed" answers Google in 20 ms, Cloudflare in 80 ms, Microsoft in 200 ms and the
 // gateway in 1 ms, for a domain-joined user with one test host that does not resolve.
+// "varied" starts as "mixed" and changes every second: the times wander around those,
+// Cloudflare stops answering for 15 s of every 75 s and the gateway for 3 s of every 40 s,
+// so that the ping rows' history has something to show.
+//
+// Every report line gives the process's CPU time so far and its share of one core since
+// the line before.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <random>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -70,6 +79,31 @@ std::shared_ptr<FakeNetwork> makeNetwork(const std::string& kind) {
     return fake;
 }
 
+// One step of the "varied" network, `second` seconds after the start.
+void varyNetwork(FakeNetwork& fake, long second, std::mt19937& random) {
+    auto around = [&random](int ms, int spread) {
+        std::uniform_int_distribution<int> offset(-spread, spread);
+        return std::chrono::milliseconds(std::max(1, ms + offset(random)));
+    };
+    const bool cloudflareSilent = second % 75 >= 60;
+    const bool gatewaySilent = second % 40 >= 37;
+    const auto google = around(20, 8), cloudflare = around(80, 30),
+               microsoft = around(200, 60), gateway = around(2, 1);
+    fake.change([&](FakeAnswers& a) {
+        a.pingTimes["8.8.8.8"] = google;
+        a.pingTimes["1.1.1.1"] = cloudflare;
+        a.pingTimes["www.microsoft.com"] = microsoft;
+        a.pingTimes["10.20.0.1"] = gateway;
+        a.silentHosts.clear();
+        if (cloudflareSilent) {
+            a.silentHosts.insert("1.1.1.1");
+        }
+        if (gatewaySilent) {
+            a.silentHosts.insert("10.20.0.1");
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +145,7 @@ int main(int argc, char** argv) {
     };
     auto logger = std::make_shared<kv::logging::Logger>(cfg, std::make_unique<NoSink>());
 
-    auto fake = makeNetwork(network);
+    auto fake = makeNetwork(network == "varied" ? "mixed" : network);
     FakeAnswers answers;
     fake->change([&](const FakeAnswers& a) { answers = a; });
     kv::ui::WindowServices services;
@@ -135,14 +169,33 @@ int main(int argc, char** argv) {
     window->show();
 
     const auto started = std::chrono::steady_clock::now();
+    auto lastWall = started;
+    std::clock_t lastCpu = std::clock();
     auto report = [&] {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::steady_clock::now() - started);
-        std::printf("t=%llds rss_kb=%ld threads=%ld calls_in_progress=%d\n",
-                    static_cast<long long>(elapsed.count()), statusValue("VmRSS"),
-                    statusValue("Threads"), fake->inCall());
+        const auto now = std::chrono::steady_clock::now();
+        const std::clock_t cpu = std::clock();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started);
+        const double wall = std::chrono::duration<double>(now - lastWall).count();
+        const double cpuSeconds = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC;
+        std::printf(
+            "t=%llds rss_kb=%ld threads=%ld calls_in_progress=%d cpu_s=%.2f cpu_pct=%.2f\n",
+            static_cast<long long>(elapsed.count()), statusValue("VmRSS"), statusValue("Threads"),
+            fake->inCall(), static_cast<double>(cpu) / CLOCKS_PER_SEC,
+            wall > 0 ? 100.0 * cpuSeconds / wall : 0.0);
         std::fflush(stdout);
+        lastWall = now;
+        lastCpu = cpu;
     };
+    QTimer variation;
+    if (network == "varied") {
+        std::mt19937 random(24);
+        QObject::connect(&variation, &QTimer::timeout, [&, random]() mutable {
+            const auto second = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - started);
+            varyNetwork(*fake, static_cast<long>(second.count()), random);
+        });
+        variation.start(1000);
+    }
     QTimer reporter;
     QObject::connect(&reporter, &QTimer::timeout, report);
     reporter.start(reportEvery * 1000);
