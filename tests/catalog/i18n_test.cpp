@@ -72,7 +72,7 @@ TEST(TrTest, Fallbacks) {
 
 TEST(CatalogTest, OrderAndPositions) {
     const auto entries = catalogEntries();
-    ASSERT_EQ(entries.size(), 153u);
+    ASSERT_EQ(entries.size(), 157u);
     struct Pos {
         std::size_t index;  // zero-based
         std::string key;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <set>
@@ -15,6 +17,7 @@
 namespace kv::diagnostics_panel {
 namespace {
 
+using namespace std::chrono_literals;
 using kv::services::testing::FakeAnswers;
 using kv::services::testing::FakeNetwork;
 
@@ -141,6 +144,79 @@ TEST(PanelModelTest, MeasurementsReplaceTheirLines) {
     EXPECT_EQ(workgroup.content().sections[identitySection].lines.size(), 3u);
 }
 
+// A cycle started `at` after the clock's epoch in which Microsoft, Google, Cloudflare and
+// the gateway answered in the given milliseconds (a negative time: no answer). Without
+// `gateway` the cycle found none.
+PingCycle timedCycle(std::chrono::seconds at, std::array<int, 4> ms, bool gateway = true) {
+    PingCycle cycle;
+    cycle.started = HistoryClock::time_point{} + at;
+    bool failed = false, slow = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        cycle.results[i].Success = ms[i] >= 0;
+        cycle.results[i].AvgRTT = std::chrono::milliseconds(std::max(ms[i], 0));
+        if (i < 3 || gateway) {
+            failed = failed || ms[i] < 0;
+            slow = slow || ms[i] >= 150;
+        }
+    }
+    if (gateway) {
+        cycle.gateway = gatewayTarget("10.20.0.1");
+    }
+    cycle.level = failed ? statusRed : slow ? statusYellow : statusGreen;
+    return cycle;
+}
+
+// The ping rows' history in the content: each row's points, one scale for all four from
+// the longest answer of any row, and each row's summary, as the cycles are shown.
+TEST(PanelModelTest, PingCyclesFillTheRowsHistoryOnOneScale) {
+    PanelModel model(kWorkgroup, *kv::IPAddress::parse("10.20.0.1"), "en");
+    const PingHistoryContent& h = model.content().pingHistory;
+    EXPECT_TRUE(model.latencySummaries().empty()) << "nothing to hand on before a cycle";
+    EXPECT_EQ(h.scaleMs, 10);
+    EXPECT_EQ(h.scaleText, "scale 0–10 ms");
+    EXPECT_EQ(h.summaryLines[rowGoogle], "Google: last 10 min: no pings yet");
+    EXPECT_TRUE(h.traces[rowMicrosoft].empty());
+
+    model.showPingCycle(timedCycle(0s, {30, 20, 40, 1}));
+    EXPECT_EQ(h.scaleMs, 50) << "the longest answer, 40 ms, on the shared scale";
+    model.showPingCycle(timedCycle(6s, {-1, 18, 120, 2}, false));
+    // Arrives last, started between the two.
+    model.showPingCycle(timedCycle(3s, {25, -1, 60, 3}));
+
+    EXPECT_EQ(h.scaleMs, 200);
+    EXPECT_EQ(h.scaleText, "scale 0–200 ms");
+    EXPECT_EQ(h.end, HistoryClock::time_point{} + 6s);
+    EXPECT_EQ(h.window, kHistoryWindow);
+    const std::vector<LatencyPoint> microsoft = {
+        {HistoryClock::time_point{} + 0s, true, 30},
+        {HistoryClock::time_point{} + 3s, true, 25},
+        {HistoryClock::time_point{} + 6s, false, 0},
+    };
+    EXPECT_EQ(h.traces[rowMicrosoft], microsoft);
+    EXPECT_EQ(h.traces[rowGateway].size(), 2u) << "the cycle without a gateway adds no point";
+
+    const std::array<std::string, 4> lines = {
+        "Microsoft: last 10 min: answered 2 of 3, min / avg / max 25 / 27 / 30 ms",
+        "Google: last 10 min: answered 2 of 3, min / avg / max 18 / 19 / 20 ms",
+        "Cloudflare: last 10 min: answered 3 of 3, min / avg / max 40 / 73 / 120 ms",
+        "Gateway: last 10 min: answered 2 of 2, min / avg / max 1 / 2 / 3 ms",
+    };
+    EXPECT_EQ(h.summaryLines, lines);
+    EXPECT_EQ(h.summaries[rowGateway], "last 10 min: answered 2 of 2, min / avg / max 1 / 2 / 3 ms");
+    EXPECT_EQ(model.latencySummaries()[rowCloudflare],
+              (kv::services::LatencySummary{"Cloudflare", 3, 3, 40, 73, 120}));
+
+    // The rows show the cycle shown last, the late one; the history keeps all three.
+    EXPECT_EQ(values(model.content().sections[pingSection]),
+              (std::vector<std::string>{"25 ms", "no response", "60 ms", "3 ms"}));
+
+    PanelModel czech(kWorkgroup, *kv::IPAddress::parse("10.20.0.1"), "cs");
+    czech.showPingCycle(timedCycle(0s, {-1, -1, -1, -1}));
+    EXPECT_EQ(czech.content().pingHistory.summaryLines[rowMicrosoft],
+              "Microsoft: posledních 10 min: odpovědí 0 z 1");
+    EXPECT_EQ(czech.content().pingHistory.scaleText, "měřítko 0–10 ms");
+}
+
 // Runs a check's body on this thread; the changes it posts are kept, in order.
 struct CheckRun {
     std::vector<ContentChange> posted;
@@ -203,6 +279,45 @@ TEST(PanelChecksTest, EachCheckMeasuresPostsItsChangeAndLogsWhereTheRecordBelong
     EXPECT_FALSE(directory.applies(*context)) << "the lab computer is in a workgroup";
     context->identity = kDomain;
     EXPECT_TRUE(directory.applies(*context));
+}
+
+// Each shown cycle hands the rows' summaries on for the report: what the model says after
+// the cycle, not before it; without a place to hand them to, the cycle is shown alone.
+TEST(PanelChecksTest, ShownPingCycleHandsTheRowsSummariesOn) {
+    using kv::services::TaskKind;
+    kv::testing::LogCapture log;
+    auto fake = std::make_shared<FakeNetwork>();
+    fake->change([](FakeAnswers& a) {
+        a.pingTimes = {{"www.microsoft.com", 40ms}, {"8.8.8.8", 12ms}, {"10.20.0.1", 2ms}};
+        a.silentHosts = {"1.1.1.1"};
+    });
+    for (const bool handedOn : {true, false}) {
+        auto context = std::make_shared<CheckContext>();
+        context->ops = fake;
+        context->logger = log.shared();
+        context->lang = "en";
+        if (handedOn) {
+            context->recentLatency = std::make_shared<kv::services::RecentLatency>();
+        }
+        PanelModel model(context->identity, *kv::IPAddress::parse("10.20.0.1"), "en");
+        CheckRun ping;
+        ping.run(checkOf(TaskKind::Ping), *context);
+        ASSERT_EQ(ping.posted.size(), 1u);
+        if (handedOn) {
+            EXPECT_TRUE(context->recentLatency->read().empty()) << "nothing before it is shown";
+        }
+        ping.posted[0](model);
+        const std::vector<kv::services::LatencySummary> expected = {
+            {"Microsoft", 1, 1, 40, 40, 40},
+            {"Google", 1, 1, 12, 12, 12},
+            {"Cloudflare", 1, 0, 0, 0, 0},
+            {"Gateway", 1, 1, 2, 2, 2},
+        };
+        EXPECT_EQ(model.latencySummaries(), expected);
+        if (handedOn) {
+            EXPECT_EQ(context->recentLatency->read(), expected);
+        }
+    }
 }
 
 TEST(PanelChecksTest, OnlyTheDnsCheckRunsOnceAndEachKindHasOneCheck) {

@@ -54,6 +54,20 @@ TEST(ReportCommand, WritesTheEmailReportUnchanged) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A single run has no history: the services the command measures with carry none, so its
+// report ends with the DNS section.
+TEST(ReportCommand, SingleRunHasNoHistorySection) {
+    EXPECT_EQ(kv::services::systemSupportServices(std::make_shared<FakeNetwork>()).recentLatency,
+              nullptr);
+    Machine m;
+    const ReportRun text = runWith(m, {});
+    ASSERT_EQ(text.status, kExitOk);
+    EXPECT_EQ(text.out.find("Ping History"), std::string::npos) << text.out;
+    EXPECT_TRUE(text.out.ends_with("=== DNS Diagnostics ===\r\n"
+                                   "DNS Servers: 10.20.0.53 (OK), 10.20.0.54 (FAIL)\r\n\r\n"))
+        << text.out;
+}
+
 // A stream whose every write fails with `cause`, as standard output on a full disk
 // (ENOSPC) or into a pipe whose reader went away (EPIPE).
 class FailingDevice : public std::streambuf {

@@ -14,6 +14,7 @@ if(TARGET Qt6::Test)
         SOURCES qt_test_main.cpp ${_test_fonts} copy_button_test.cpp device_panel_test.cpp
                 diagnostics_panel_test.cpp main_window_look_test.cpp hwconfig_window_test.cpp
                 support_panel_test.cpp plain_text_test.cpp accessibility_test.cpp keyboard_test.cpp
+                ping_history_test.cpp
         LIBS kv_ui kv_fake_network kv_fake_inventories kv_testsupport Qt6::Test)
     kelvora_qt_program(ui_widgets_test)
     # The support card's test stands in for the system's URL handler with a slot of its own.
