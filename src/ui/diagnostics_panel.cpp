@@ -161,7 +161,9 @@ class DiagnosticsPanel : public QObject {
             indicators.append(row.indicator);
             sections_[s].lines.push_back(row);
         }
-        grid->addWidget(history_->scaleLabel(), static_cast<int>(section.lines.size()), 2);
+        // Under the sparklines, right-aligned to them; it may reach under the names, so that
+        // it does not widen the sparklines' column.
+        grid->addWidget(history_->scaleLabel(), static_cast<int>(section.lines.size()), 1, 1, 2);
         history_->show(shown_.pingHistory);
         column->addWidget(rows);
         column->addWidget(history_->summaries());
