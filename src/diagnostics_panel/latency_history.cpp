@@ -115,8 +115,7 @@ long long LatencyHistory::longestAnswerMs() const {
     return longest;
 }
 
-std::string historySummaryText(const kv::services::LatencySummary& summary,
-                               std::string_view lang) {
+std::string historySummaryText(const kv::services::LatencySummary& summary, std::string_view lang) {
     using kv::catalog::fillFormat;
     using kv::catalog::tr;
     if (summary.total == 0) {

@@ -88,8 +88,7 @@ class LatencyHistory {
 
 // The summary as a row's line reads it: "last 10 min: answered 198 of 200, min / avg / max
 // 12 / 15 / 48 ms"; without an answer only the counts; before any ping "no pings yet".
-std::string historySummaryText(const kv::services::LatencySummary& summary,
-                               std::string_view lang);
+std::string historySummaryText(const kv::services::LatencySummary& summary, std::string_view lang);
 
 // The label of the shared scale: "scale 0–50 ms".
 std::string historyScaleText(long long scaleMs, std::string_view lang);

@@ -13,7 +13,8 @@ int column(HistoryClock::time_point time, HistoryClock::time_point end,
         return std::max(width - 1, 0);
     }
     const double since = std::chrono::duration<double>(time - (end - window)).count();
-    const double fraction = std::clamp(since / std::chrono::duration<double>(window).count(), 0.0, 1.0);
+    const double fraction =
+        std::clamp(since / std::chrono::duration<double>(window).count(), 0.0, 1.0);
     return static_cast<int>(std::lround(fraction * (width - 1)));
 }
 
@@ -21,7 +22,8 @@ int row(long long ms, long long scaleMs, int height) {
     if (scaleMs <= 0 || height <= 1) {
         return std::max(height - 1, 0);
     }
-    const double fraction = std::clamp(static_cast<double>(ms) / static_cast<double>(scaleMs), 0.0, 1.0);
+    const double fraction =
+        std::clamp(static_cast<double>(ms) / static_cast<double>(scaleMs), 0.0, 1.0);
     return (height - 1) - static_cast<int>(std::lround(fraction * (height - 1)));
 }
 

@@ -300,7 +300,8 @@ class DiagnosticsPanel : public QObject {
     std::shared_ptr<dg::CheckContext> context_;
     std::shared_ptr<PostGate> post_;
     StatusBanner* banner_ = nullptr;
-    std::unique_ptr<PingHistoryView> history_;  // its widgets belong to the ping section
+    // The ping rows' history; its widgets belong to the ping section.
+    std::unique_ptr<PingHistoryView> history_;
     std::vector<SectionWidgets> sections_;  // one per section of the content, in its order
 };
 

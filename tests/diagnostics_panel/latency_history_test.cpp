@@ -138,8 +138,8 @@ TEST(LatencyHistoryTest, LateCyclesTakeTheirPlaceInTime) {
     for (const auto& c : cases) {
         LatencyHistory history(10min, c.capacity);
         for (std::size_t i = 0; i < c.startsSeconds.size(); ++i) {
-            history.push(allAt(std::chrono::seconds(c.startsSeconds[i]),
-                               static_cast<long long>(i)));
+            history.push(
+                allAt(std::chrono::seconds(c.startsSeconds[i]), static_cast<long long>(i)));
         }
         EXPECT_EQ(secondsOf(history.target(rowMicrosoft)), c.kept) << c.name;
     }
@@ -179,9 +179,7 @@ TEST(LatencyHistoryTest, PointsOlderThanTheWindowLeave) {
 
 // Memory stays bounded whatever the clock does: hours of cycles at any pace.
 TEST(LatencyHistoryTest, NeverHoldsMoreThanItsBound) {
-    const struct {
-        std::chrono::milliseconds period;
-    } cases[] = {{1ms}, {500ms}, {3s}, {7s}};
+    const struct { std::chrono::milliseconds period; } cases[] = {{1ms}, {500ms}, {3s}, {7s}};
     for (const auto& c : cases) {
         LatencyHistory history;
         for (int i = 0; i < 2000; ++i) {
@@ -199,9 +197,8 @@ TEST(LatencyHistoryTest, SharedScaleRoundsUpToOneTwoOrFive) {
         long long longest;
         long long scale;
     } cases[] = {
-        {0, 10},   {1, 10},   {10, 10},   {11, 20},     {20, 20},      {21, 50},
-        {50, 50},  {51, 100}, {199, 200}, {201, 500},   {999, 1000},   {1001, 2000},
-        {4000, 5000}, {60000, 100000},
+        {0, 10},   {1, 10},    {10, 10},   {11, 20},    {20, 20},     {21, 50},     {50, 50},
+        {51, 100}, {199, 200}, {201, 500}, {999, 1000}, {1001, 2000}, {4000, 5000}, {60000, 100000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sharedScaleMs(c.longest), c.scale) << c.longest;

@@ -202,7 +202,8 @@ TEST(PanelModelTest, PingCyclesFillTheRowsHistoryOnOneScale) {
         "Gateway: last 10 min: answered 2 of 2, min / avg / max 1 / 2 / 3 ms",
     };
     EXPECT_EQ(h.summaryLines, lines);
-    EXPECT_EQ(h.summaries[rowGateway], "last 10 min: answered 2 of 2, min / avg / max 1 / 2 / 3 ms");
+    EXPECT_EQ(h.summaries[rowGateway],
+              "last 10 min: answered 2 of 2, min / avg / max 1 / 2 / 3 ms");
     EXPECT_EQ(model.latencySummaries()[rowCloudflare],
               (kv::services::LatencySummary{"Cloudflare", 3, 3, 40, 73, 120}));
 

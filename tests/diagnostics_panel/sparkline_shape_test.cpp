@@ -33,9 +33,7 @@ TEST(SparklineShapeTest, PlacesPointsByTimeAndAnswer) {
         {"a failure breaks the line and is marked in its column",
          {answeredAt(60s, 10), failedAt(30s), answeredAt(12s, 20), answeredAt(6s, 30)},
          {{{{90, 9}}, {{98, 8}, {99, 7}}}, {95}}},
-        {"all failed: marks only",
-         {failedAt(6s), failedAt(0s)},
-         {{}, {99, 100}}},
+        {"all failed: marks only", {failedAt(6s), failedAt(0s)}, {{}, {99, 100}}},
         {"longer than the scale: top row; before the window: left edge",
          {answeredAt(11min, 400), answeredAt(0s, 250)},
          {{{{0, 0}, {100, 0}}}, {}}},
@@ -50,8 +48,7 @@ TEST(SparklineShapeTest, DegenerateAreasAndScales) {
     EXPECT_EQ(sparklineShape(points, kEnd, 10min, 100, 0, 11), SparklineShape{});
     EXPECT_EQ(sparklineShape(points, kEnd, 10min, 100, 40, 0), SparklineShape{});
     // One pixel wide or high: everything in that column or row.
-    EXPECT_EQ(sparklineShape(points, kEnd, 10min, 100, 1, 11),
-              (SparklineShape{{{{0, 5}}}, {0}}));
+    EXPECT_EQ(sparklineShape(points, kEnd, 10min, 100, 1, 11), (SparklineShape{{{{0, 5}}}, {0}}));
     EXPECT_EQ(sparklineShape(points, kEnd, 10min, 100, 101, 1),
               (SparklineShape{{{{50, 0}}}, {100}}));
     // No scale: answers on the bottom row rather than a division by zero.

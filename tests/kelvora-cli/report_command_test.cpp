@@ -63,8 +63,9 @@ TEST(ReportCommand, SingleRunHasNoHistorySection) {
     const ReportRun text = runWith(m, {});
     ASSERT_EQ(text.status, kExitOk);
     EXPECT_EQ(text.out.find("Ping History"), std::string::npos) << text.out;
-    EXPECT_TRUE(text.out.ends_with("=== DNS Diagnostics ===\r\n"
-                                   "DNS Servers: 10.20.0.53 (OK), 10.20.0.54 (FAIL)\r\n\r\n"))
+    EXPECT_TRUE(
+        text.out.ends_with("=== DNS Diagnostics ===\r\n"
+                           "DNS Servers: 10.20.0.53 (OK), 10.20.0.54 (FAIL)\r\n\r\n"))
         << text.out;
 }
 

@@ -33,7 +33,8 @@ TEST(SupportReportHistory, AppendedAfterTheReportOfOneRunOnceTheWindowRecordedAC
     } cases[] = {
         {"a single run has no history", false, {}, ""},
         {"a window before its first cycle", true, {}, ""},
-        {"a window with history", true,
+        {"a window with history",
+         true,
          {{"Microsoft", 200, 198, 18, 23, 61},
           {"Google", 200, 0, 0, 0, 0},
           {"Cloudflare", 1, 1, 9, 9, 9},

@@ -27,10 +27,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <random>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "common/detached_tasks.h"
@@ -87,8 +87,8 @@ void varyNetwork(FakeNetwork& fake, long second, std::mt19937& random) {
     };
     const bool cloudflareSilent = second % 75 >= 60;
     const bool gatewaySilent = second % 40 >= 37;
-    const auto google = around(20, 8), cloudflare = around(80, 30),
-               microsoft = around(200, 60), gateway = around(2, 1);
+    const auto google = around(20, 8), cloudflare = around(80, 30), microsoft = around(200, 60),
+               gateway = around(2, 1);
     fake.change([&](FakeAnswers& a) {
         a.pingTimes["8.8.8.8"] = google;
         a.pingTimes["1.1.1.1"] = cloudflare;
@@ -177,11 +177,11 @@ int main(int argc, char** argv) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started);
         const double wall = std::chrono::duration<double>(now - lastWall).count();
         const double cpuSeconds = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC;
-        std::printf(
-            "t=%llds rss_kb=%ld threads=%ld calls_in_progress=%d cpu_s=%.2f cpu_pct=%.2f\n",
-            static_cast<long long>(elapsed.count()), statusValue("VmRSS"), statusValue("Threads"),
-            fake->inCall(), static_cast<double>(cpu) / CLOCKS_PER_SEC,
-            wall > 0 ? 100.0 * cpuSeconds / wall : 0.0);
+        std::printf("t=%llds rss_kb=%ld threads=%ld calls_in_progress=%d cpu_s=%.2f cpu_pct=%.2f\n",
+                    static_cast<long long>(elapsed.count()), statusValue("VmRSS"),
+                    statusValue("Threads"), fake->inCall(),
+                    static_cast<double>(cpu) / CLOCKS_PER_SEC,
+                    wall > 0 ? 100.0 * cpuSeconds / wall : 0.0);
         std::fflush(stdout);
         lastWall = now;
         lastCpu = cpu;

@@ -40,8 +40,8 @@ std::vector<dg::LatencyPoint> evenHistory(long long ms, std::set<int> failed = {
     std::vector<dg::LatencyPoint> points;
     for (int i = 0; i <= 100; ++i) {
         const bool answered = !failed.contains(i);
-        points.push_back({kEnd - 6s * (100 - i), answered,
-                          answered ? (spikes.contains(i) ? spikeMs : ms) : 0});
+        points.push_back(
+            {kEnd - 6s * (100 - i), answered, answered ? (spikes.contains(i) ? spikeMs : ms) : 0});
     }
     return points;
 }
@@ -195,10 +195,10 @@ TEST(PingHistoryPanelTest, RowsShareOneScaleAndTheSummariesFollowTheCycles) {
     HistoryPanel t(fake);
     ASSERT_EQ(t.sparklines().size(), 4);
     EXPECT_EQ(t.scale(), "scale 0–10 ms");
-    EXPECT_EQ(t.summaries(), QStringList({"Microsoft: last 10 min: no pings yet",
-                                          "Google: last 10 min: no pings yet",
-                                          "Cloudflare: last 10 min: no pings yet",
-                                          "Gateway: last 10 min: no pings yet"}));
+    EXPECT_EQ(t.summaries(),
+              QStringList(
+                  {"Microsoft: last 10 min: no pings yet", "Google: last 10 min: no pings yet",
+                   "Cloudflare: last 10 min: no pings yet", "Gateway: last 10 min: no pings yet"}));
 
     ASSERT_TRUE(t.waitForPoints(2)) << t.summaries().join("\n").toStdString();
     // Until the next event is handled the widgets stay as they are: one state to read.
@@ -208,10 +208,14 @@ TEST(PingHistoryPanelTest, RowsShareOneScaleAndTheSummariesFollowTheCycles) {
     EXPECT_EQ(t.scale(), "scale 0–200 ms");
     const QStringList summaries = t.summaries();
     ASSERT_EQ(summaries.size(), 4);
-    EXPECT_TRUE(summaries[0].startsWith("Microsoft: last 10 min: answered ")) << summaries[0].toStdString();
-    EXPECT_TRUE(summaries[0].endsWith(", min / avg / max 30 / 30 / 30 ms")) << summaries[0].toStdString();
-    EXPECT_TRUE(summaries[2].endsWith(", min / avg / max 120 / 120 / 120 ms")) << summaries[2].toStdString();
-    EXPECT_TRUE(summaries[3].startsWith("Gateway: last 10 min: answered 0 of ")) << summaries[3].toStdString();
+    EXPECT_TRUE(summaries[0].startsWith("Microsoft: last 10 min: answered "))
+        << summaries[0].toStdString();
+    EXPECT_TRUE(summaries[0].endsWith(", min / avg / max 30 / 30 / 30 ms"))
+        << summaries[0].toStdString();
+    EXPECT_TRUE(summaries[2].endsWith(", min / avg / max 120 / 120 / 120 ms"))
+        << summaries[2].toStdString();
+    EXPECT_TRUE(summaries[3].startsWith("Gateway: last 10 min: answered 0 of "))
+        << summaries[3].toStdString();
     for (const dg::LatencyPoint& p : t.sparklines()[3]->points()) {
         EXPECT_FALSE(p.answered) << "the silent gateway";
     }
