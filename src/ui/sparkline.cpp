@@ -27,9 +27,13 @@ void Sparkline::setTrace(std::vector<dg::LatencyPoint> points, dg::HistoryClock:
 void Sparkline::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::AlternateBase));
+    // A free row above and below, so that an answer at the scale's top does not read as
+    // the edge of the area.
+    const int inner = height() - 2 * kPadding;
     const dg::SparklineShape shape =
-        dg::sparklineShape(points_, end_, window_, scaleMs_, width(), height());
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+        dg::sparklineShape(points_, end_, window_, scaleMs_, width(), inner);
+    painter.translate(0, kPadding);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     for (const std::vector<dg::PixelPoint>& run : shape.lines) {
         QPolygon line;
         for (const dg::PixelPoint& p : run) {
@@ -43,9 +47,9 @@ void Sparkline::paintEvent(QPaintEvent* /*event*/) {
     }
     // The failures last, so that no line covers them.
     const dg::Rgba red = dg::indicatorLook(dg::statusRed).color;
-    painter.setPen(QPen(QColor(red.r, red.g, red.b, red.a), 0));
+    painter.setPen(QPen(QColor(red.r, red.g, red.b, red.a), 1));
     for (int x : shape.failures) {
-        painter.drawLine(x, 0, x, height() - 1);
+        painter.drawLine(x, 0, x, inner - 1);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A ping row's sparkline: the row's answers of the last ten minutes as a line in the
 // palette's text colour, each failed ping a mark in the level red, on the scale the
-// panel's rows share. Where the points go is decided without Qt (sparkline_shape.h).
+// panel's rows share, with one free row above and below. Where the points go is decided without Qt
+// (sparkline_shape.h).
 
 #include <QWidget>
 #include <vector>
@@ -30,6 +31,9 @@ class Sparkline : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The rows left free above and below the drawing.
+    static constexpr int kPadding = 1;
+
     std::vector<kv::diagnostics_panel::LatencyPoint> points_;
     kv::diagnostics_panel::HistoryClock::time_point end_;
     kv::diagnostics_panel::HistoryClock::duration window_ = kv::diagnostics_panel::kHistoryWindow;

@@ -67,21 +67,23 @@ std::vector<int> rowsIn(const QImage& image, int x, const QColor& color) {
 TEST(SparklineTest, DrawsAnswersAsALineFailuresInTheLevelRedOnTheGivenScale) {
     const dg::Rgba levelRed = dg::indicatorLook(dg::statusRed).color;
     const QColor red(levelRed.r, levelRed.g, levelRed.b);
+    // 23 rows: the first and last stay free, 0 ms is drawn on row 21 and the scale's top
+    // on row 1.
     const struct {
         const char* what;
         long long ms;
         long long scaleMs;
-        int lineRow;  // 20 rows under the top: 0 ms at row 20, the scale's top at row 0
+        int lineRow;
     } cases[] = {
-        {"half the scale", 50, 100, 10},
-        {"a quarter of a doubled scale", 50, 200, 15},
-        {"0 ms on the bottom row", 0, 100, 20},
-        {"longer than the scale on the top row", 400, 200, 0},
+        {"half the scale", 50, 100, 11},
+        {"a quarter of a doubled scale", 50, 200, 16},
+        {"0 ms on the lowest row", 0, 100, 21},
+        {"longer than the scale on the highest row", 400, 200, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Sparkline sparkline;
-        sparkline.setFixedSize(101, 21);
+        sparkline.setFixedSize(101, 23);
         sparkline.setTrace(evenHistory(c.ms, {30, 31}, {70}, c.scaleMs), kEnd, 10min, c.scaleMs);
         const QImage image = rendered(sparkline);
         const QColor line = sparkline.palette().color(QPalette::WindowText);
@@ -94,15 +96,15 @@ TEST(SparklineTest, DrawsAnswersAsALineFailuresInTheLevelRedOnTheGivenScale) {
             EXPECT_EQ(rowsIn(image, x, line), std::vector<int>{c.lineRow}) << "column " << x;
             EXPECT_EQ(rowsIn(image, x, red), std::vector<int>{}) << "column " << x;
         }
-        // The failures: their columns red from top to bottom, no line across them.
-        std::vector<int> allRows(21);
-        std::iota(allRows.begin(), allRows.end(), 0);
+        // The failures: their columns red over the drawn rows, no line across them.
+        std::vector<int> drawnRows(21);
+        std::iota(drawnRows.begin(), drawnRows.end(), 1);
         for (int x : {30, 31}) {
-            EXPECT_EQ(rowsIn(image, x, red), allRows) << "column " << x;
+            EXPECT_EQ(rowsIn(image, x, red), drawnRows) << "column " << x;
         }
         // A spike at the scale's top joins the line without a gap: its column and the two
         // beside it cover every row from the top to the answer's row, and nothing below.
-        EXPECT_EQ(image.pixelColor(70, 0), line);
+        EXPECT_EQ(image.pixelColor(70, 1), line);
         std::set<int> climbed;
         for (int x : {69, 70, 71}) {
             for (int y : rowsIn(image, x, line)) {
@@ -110,13 +112,15 @@ TEST(SparklineTest, DrawsAnswersAsALineFailuresInTheLevelRedOnTheGivenScale) {
             }
         }
         std::set<int> topToLine;
-        for (int y = 0; y <= c.lineRow; ++y) {
+        for (int y = 1; y <= c.lineRow; ++y) {
             topToLine.insert(y);
         }
         EXPECT_EQ(climbed, topToLine);
-        EXPECT_EQ(image.pixelColor(70, 20), c.lineRow == 20 ? line : background);
-        // Nothing else is drawn.
-        EXPECT_EQ(image.pixelColor(50, c.lineRow == 0 ? 20 : 0), background);
+        // The free rows stay the background everywhere.
+        for (int x = 0; x < image.width(); ++x) {
+            EXPECT_EQ(image.pixelColor(x, 0), background) << "column " << x;
+            EXPECT_EQ(image.pixelColor(x, 22), background) << "column " << x;
+        }
     }
 }
 
