@@ -12,7 +12,9 @@ PingHistoryView::PingHistoryView(std::size_t rows)
     scale_->setObjectName("historyScale");
     scale_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont small = scale_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+    }
     scale_->setFont(small);
     summaries_->setObjectName("historySummaries");
     auto* lines = new QVBoxLayout(summaries_);
