@@ -35,6 +35,8 @@ void PingHistoryView::show(const kv::diagnostics_panel::PingHistoryContent& hist
         sparklines_[row]->setTrace(history.traces[row], history.end, history.window,
                                    history.scaleMs);
         sparklines_[row]->setToolTip(plainToolTip(toQString(history.summaries[row])));
+        // A screen reader reads the drawing as its row's summary.
+        sparklines_[row]->setAccessibleName(toQString(history.summaryLines[row]));
         summaryLines_[row]->setFullText(toQString(history.summaryLines[row]));
     }
     scale_->setText(toQString(history.scaleText));

@@ -223,8 +223,10 @@ TEST(PingHistoryPanelTest, RowsShareOneScaleAndTheSummariesFollowTheCycles) {
     for (const dg::LatencyPoint& p : t.sparklines()[3]->points()) {
         EXPECT_FALSE(p.answered) << "the silent gateway";
     }
-    // The tooltip of a sparkline is its row's summary.
+    // The tooltip of a sparkline is its row's summary, and a screen reader reads the
+    // summary's line.
     EXPECT_EQ("Google: " + t.sparklines()[1]->toolTip(), t.summaries()[1]);
+    EXPECT_EQ(t.sparklines()[1]->accessibleName(), t.summaries()[1]);
     // The report's summaries are the rows'.
     const auto recent = t.recent().read();
     ASSERT_EQ(recent.size(), 4u);
