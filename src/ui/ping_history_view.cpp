@@ -11,11 +11,6 @@ PingHistoryView::PingHistoryView(std::size_t rows)
     : scale_(plainTextLabel(new QLabel)), summaries_(new QWidget) {
     scale_->setObjectName("historyScale");
     scale_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont small = scale_->font();
-    if (small.pointSizeF() > 0) {
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-    }
-    scale_->setFont(small);
     summaries_->setObjectName("historySummaries");
     auto* lines = new QVBoxLayout(summaries_);
     lines->setContentsMargins(0, 2, 0, 0);
@@ -24,7 +19,6 @@ PingHistoryView::PingHistoryView(std::size_t rows)
         sparklines_.push_back(new Sparkline);
         auto* line = new ElidingLabel(QString());
         line->setObjectName("historySummary");
-        line->setFont(small);
         lines->addWidget(line);
         summaryLines_.push_back(line);
     }
