@@ -1,8 +1,8 @@
 #pragma once
 // A ping row's sparkline: the row's answers of the last ten minutes as a line in the
-// palette's text colour, each failed ping a mark in the level red, on the scale the
-// panel's rows share, with one free row above and below. Where the points go is decided without Qt
-// (sparkline_shape.h).
+// palette's text colour, each failed ping a mark in the indicators' red of the palette's
+// scheme, on the scale the panel's rows share, with one free row above and below. Where
+// the points go is decided without Qt (sparkline_shape.h).
 
 #include <QWidget>
 #include <vector>

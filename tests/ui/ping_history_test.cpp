@@ -20,6 +20,7 @@
 #include "ui/eliding_label.h"
 #include "ui/main_window.h"
 #include "ui/sparkline.h"
+#include "ui/window_theme.h"
 #include "ui_test_support.h"
 
 namespace kv::ui {
@@ -65,24 +66,30 @@ std::vector<int> rowsIn(const QImage& image, int x, const QColor& color) {
 }
 
 TEST(SparklineTest, DrawsAnswersAsALineFailuresInTheLevelRedOnTheGivenScale) {
-    const dg::Rgba levelRed = dg::indicatorLook(dg::statusRed).color;
-    const QColor red(levelRed.r, levelRed.g, levelRed.b);
     // 23 rows: the first and last stay free, 0 ms is drawn on row 21 and the scale's top
     // on row 1.
+    // The failures take the indicators' red of the palette's scheme.
     const struct {
         const char* what;
         long long ms;
         long long scaleMs;
         int lineRow;
+        kv::ColorScheme scheme;
     } cases[] = {
-        {"half the scale", 50, 100, 11},
-        {"a quarter of a doubled scale", 50, 200, 16},
-        {"0 ms on the lowest row", 0, 100, 21},
-        {"longer than the scale on the highest row", 400, 200, 1},
+        {"half the scale", 50, 100, 11, kv::ColorScheme::light},
+        {"a quarter of a doubled scale", 50, 200, 16, kv::ColorScheme::light},
+        {"0 ms on the lowest row", 0, 100, 21, kv::ColorScheme::light},
+        {"longer than the scale on the highest row", 400, 200, 1, kv::ColorScheme::light},
+        {"half the scale, dark", 50, 100, 11, kv::ColorScheme::dark},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Sparkline sparkline;
+        if (c.scheme == kv::ColorScheme::dark) {
+            sparkline.setPalette(darkPalette());
+        }
+        const dg::Rgba levelRed = dg::indicatorLook(dg::statusRed, c.scheme).color;
+        const QColor red(levelRed.r, levelRed.g, levelRed.b);
         sparkline.setFixedSize(101, 23);
         sparkline.setTrace(evenHistory(c.ms, {30, 31}, {70}, c.scaleMs), kEnd, 10min, c.scaleMs);
         const QImage image = rendered(sparkline);
