@@ -1,5 +1,6 @@
 #include "ui/eliding_label.h"
 #include "ui/plain_text.h"
+#include "ui/text_inset.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -12,6 +13,7 @@ ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(text, 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setTextFormat(Qt::PlainText);
     setToolTip(plainToolTip(text));
+    insetText(this);
 }
 
 QSize ElidingLabel::minimumSizeHint() const {
@@ -20,7 +22,7 @@ QSize ElidingLabel::minimumSizeHint() const {
     QSize hint = QLabel::minimumSizeHint();
     const int whole = fontMetrics().horizontalAdvance(text());
     hint.setWidth(std::min(whole, fontMetrics().averageCharWidth() * kMinimumCharacters) +
-                  contentsMargins().left() + contentsMargins().right());
+                  contentsMargins().left() + contentsMargins().right() + 2 * std::max(indent(), 0));
     return hint;
 }
 
@@ -32,7 +34,9 @@ void ElidingLabel::setFullText(const QString& text) {
 
 void ElidingLabel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    const QRect area = contentsRect();
+    // The text keeps its inset on both sides: an elided text ends at the right edge.
+    const int inset = std::max(indent(), 0);
+    const QRect area = contentsRect().adjusted(inset, 0, -inset, 0);
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
     style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(),
                           shown, foregroundRole());

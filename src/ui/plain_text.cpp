@@ -2,11 +2,13 @@
 
 #include <QTextDocument>
 
+#include "ui/text_inset.h"
+
 namespace kv::ui {
 
 QLabel* plainTextLabel(QLabel* label) {
     label->setTextFormat(Qt::PlainText);
-    return label;
+    return insetText(label);
 }
 
 QString plainToolTip(const QString& text) {

@@ -7,7 +7,8 @@
 
 namespace kv::ui {
 
-// Makes `label` show its text as plain text; returns it.
+// Makes `label` show its text as plain text, inset from its edges (text_inset.h);
+// returns it.
 QLabel* plainTextLabel(QLabel* label);
 
 // A tooltip that shows `text` as written: a tooltip that looks like markup is read as

@@ -1,5 +1,6 @@
 #include "ui/status_banner.h"
 #include "ui/plain_text.h"
+#include "ui/text_inset.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ StatusBanner::StatusBanner(const QString& message, QWidget* parent)
 
     glyph_->setTextFormat(Qt::PlainText);
     message_->setTextFormat(Qt::PlainText);
+    insetText(message_);
     message_->setObjectName("bannerMessage");
     QFont messageFont = message_->font();
     messageFont.setBold(true);

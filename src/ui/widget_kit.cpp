@@ -2,6 +2,7 @@
 
 #include "catalog/accessible_names.h"
 #include "ui/plain_text.h"
+#include "ui/text_inset.h"
 
 namespace kv::ui {
 
@@ -28,7 +29,7 @@ QLabel* newTextLine(std::string_view text, const char* objectName) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    return insetText(label);
 }
 
 QFrame* newLine(const char* objectName, QFrame::Shadow shadow) {

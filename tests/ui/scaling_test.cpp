@@ -19,6 +19,7 @@
 #include "ui/status_banner.h"
 #include "ui/status_indicator.h"
 #include "ui/style_sheet.h"
+#include "ui/text_inset.h"
 #include "ui/theme_icons.h"
 #include "ui_test_support.h"
 
@@ -173,6 +174,12 @@ TEST(ScalingTest, NoTextCutAtTheDefaultAndMinimumSize) {
                     continue;
                 }
                 const std::string what = where + ": '" + label->text().toStdString() + "'";
+                // Text that starts on its label's edge lost its first column at 150 %
+                // under Windows' glyphs, placed on whole pixels: every aligned text keeps
+                // an inset from its edge.
+                if (!(label->alignment() & Qt::AlignHCenter)) {
+                    EXPECT_GE(label->indent(), kTextInset) << what << ": no inset";
+                }
                 if (dynamic_cast<ElidingLabel*>(label) != nullptr) {
                     EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height())
                         << what;
