@@ -24,6 +24,7 @@
 #include "common/contrast.h"
 #include "common/detached_tasks.h"
 #include "fake_inventories.h"
+#include "look_measure.h"
 #include "panel_test_support.h"
 #include "ui/hwconfig_window.h"
 #include "ui/main_window.h"
@@ -284,13 +285,22 @@ TEST(KeyboardTest, CtrlCOnAFocusedCopyButtonCopiesItsRow) {
     }
 }
 
-TEST(KeyboardTest, CtrlCInTheConfigurationWindowCopiesTheFocusedRow) {
-    testing::FileLogger log;
+// The configuration window over stand-in inventories, active and done loading; null
+// when it did not get there.
+QPointer<QWidget> showLoadedConfigurationWindow(testing::FileLogger& log) {
     auto inventories = std::make_shared<kv::services::testing::FakeInventories>();
     QPointer<QWidget> window = showHardwareConfigWindow("en", log.logger(), inventories);
-    ASSERT_TRUE(activate(*window));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->findChild<QLabel*>("loadingLabel") == nullptr; }, 10000));
+    const bool loaded =
+        activate(*window) &&
+        QTest::qWaitFor([&] { return window->findChild<QLabel*>("loadingLabel") == nullptr; },
+                        10000);
+    return loaded ? window : QPointer<QWidget>();
+}
+
+TEST(KeyboardTest, CtrlCInTheConfigurationWindowCopiesTheFocusedRow) {
+    testing::FileLogger log;
+    QPointer<QWidget> window = showLoadedConfigurationWindow(log);
+    ASSERT_TRUE(window);
     const QList<QWidget*> rows = window->findChildren<QWidget*>("row");
     ASSERT_GE(rows.size(), 3);
     // The first, a middle and the last row.
@@ -318,11 +328,8 @@ TEST(KeyboardTest, EscapeClosesTheConfigurationWindowButNotTheMainWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focus ? c.focus : "no focus");
         testing::FileLogger log;
-        auto inventories = std::make_shared<kv::services::testing::FakeInventories>();
-        QPointer<QWidget> window = showHardwareConfigWindow("en", log.logger(), inventories);
-        ASSERT_TRUE(activate(*window));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window->findChild<QLabel*>("loadingLabel") == nullptr; }, 10000));
+        QPointer<QWidget> window = showLoadedConfigurationWindow(log);
+        ASSERT_TRUE(window);
         QWidget* target = window;
         if (c.focus != nullptr) {
             target = window->findChild<QPushButton*>(c.focus);
@@ -401,22 +408,8 @@ TEST(KeyboardTest, TheFocusedControlIsMarked) {
         if (std::string_view(c.control) == "supportLink") {
             // The link's text stays readable on its focus background: its strongest drawn
             // pixel against the mark.
-            const QColor mark(c.mark);
-            const kv::Rgb8 ground{static_cast<std::uint8_t>(mark.red()),
-                                  static_cast<std::uint8_t>(mark.green()),
-                                  static_cast<std::uint8_t>(mark.blue())};
-            double strongest = 1;
-            for (int y = 0; y < focused.height(); ++y) {
-                for (int x = 0; x < focused.width(); ++x) {
-                    const QColor p = focused.pixelColor(x, y);
-                    strongest =
-                        std::max(strongest, kv::contrastRatio({static_cast<std::uint8_t>(p.red()),
-                                                               static_cast<std::uint8_t>(p.green()),
-                                                               static_cast<std::uint8_t>(p.blue())},
-                                                              ground));
-                }
-            }
-            EXPECT_GE(strongest, kv::kMinimumTextContrast);
+            EXPECT_GE(testing::strongestInk(focused, focused.rect(), QColor(c.mark).rgb()),
+                      kv::kMinimumTextContrast);
         }
     }
     applyColorScheme(*qApp, kv::ColorScheme::light);

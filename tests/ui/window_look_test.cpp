@@ -3,15 +3,14 @@
 // renderings (grab), read pixel by pixel.
 
 #include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "look_measure.h"
 #include "panel_test_support.h"
 #include "ui/card.h"
 #include "ui/main_window.h"
@@ -20,39 +19,9 @@
 namespace kv::ui {
 namespace {
 
-// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
-double luminance(QRgb c) {
-    auto linear = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-}
-
-// The contrast ratio of two colours: 1 (the same) to 21 (black on white).
+// The contrast ratio of two drawn colours: 1 (the same) to 21 (black on white).
 double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour that covers most of `area` of `image`.
-QRgb dominantColour(const QImage& image, const QRect& area) {
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            ++counts[image.pixel(x, y)];
-        }
-    }
-    QRgb best = 0;
-    int bestCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > bestCount) {
-            best = it.key();
-            bestCount = it.value();
-        }
-    }
-    return best;
+    return kv::contrastRatio(testing::rgb8(a), testing::rgb8(b));
 }
 
 TEST(WindowLookTest, ConfigurationButtonCaptionStandsOutFromItsFace) {
@@ -70,7 +39,7 @@ TEST(WindowLookTest, ConfigurationButtonCaptionStandsOutFromItsFace) {
         const QImage image = button->grab().toImage();
         const QRect inside = image.rect().adjusted(6, 6, -6, -6);
         ASSERT_TRUE(inside.isValid());
-        const QRgb face = dominantColour(image, inside);
+        const QRgb face = testing::dominantColour(image, inside);
         int captionPixels = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             for (int x = inside.left(); x <= inside.right(); ++x) {
