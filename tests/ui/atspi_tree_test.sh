@@ -48,6 +48,10 @@ run_case() {
     status=$?
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    if ((status != 0)); then
+        echo "-- the window's output ($lang):"
+        cat "$scratch/soak-$lang.log"
+    fi
     return "$status"
 }
 export -f run_case
