@@ -51,7 +51,9 @@ auto FakeNetwork::answer(const char* operation, Pick pick, const std::string& de
     ++inCall_;
     std::unique_lock lock(mu_);
     ++calls_[operation];
-    sequence_.push_back(detail.empty() ? std::string(operation) : operation + (" " + detail));
+    if (sequence_.size() < kRecordedCalls) {
+        sequence_.push_back(detail.empty() ? std::string(operation) : operation + (" " + detail));
+    }
     released_.wait_for(lock, delay_, [this] { return isReleased_; });
     auto result = pick(answers_);
     --inCall_;

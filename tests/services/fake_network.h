@@ -61,9 +61,11 @@ class FakeNetwork final : public NetworkOperations {
 
     // Calls made so far, by operation name ("PingOnce", "DomainControllerHost", ...).
     int calls(const std::string& operation) const;
-    // Every call so far in the order made: the operation's name, and for a ping the host
-    // after a blank ("PingOnce 8.8.8.8").
+    // The first calls in the order made (up to kRecordedCalls; a window left running for
+    // hours on the stand-in must not grow by its record): the operation's name, and for a
+    // ping the host after a blank ("PingOnce 8.8.8.8").
     std::vector<std::string> callSequence() const;
+    static constexpr std::size_t kRecordedCalls = 4096;
     // Calls that have started and not yet returned.
     int inCall() const { return inCall_; }
 
