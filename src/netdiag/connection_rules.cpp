@@ -6,13 +6,7 @@
 
 namespace kv::netdiag {
 
-namespace {
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string_view connectionTypeText(ConnectionType type) {
     switch (type) {
@@ -30,13 +24,13 @@ std::string_view connectionTypeText(ConnectionType type) {
 
 InterfaceKind kindFromName(std::string_view name) {
     std::string lowered = asciiLower(name);
-    if (contains(lowered, "wi-fi") || contains(lowered, "wifi") || contains(lowered, "wireless")) {
+    if (lowered.contains("wi-fi") || lowered.contains("wifi") || lowered.contains("wireless")) {
         return InterfaceKind::WiFi;
     }
-    if (contains(lowered, "vpn") || contains(lowered, "ppp") || contains(lowered, "dialup")) {
+    if (lowered.contains("vpn") || lowered.contains("ppp") || lowered.contains("dialup")) {
         return InterfaceKind::DialupVPN;
     }
-    if (contains(lowered, "ethernet") || contains(lowered, "eth")) {
+    if (lowered.contains("ethernet") || lowered.contains("eth")) {
         return InterfaceKind::Wired;
     }
     return InterfaceKind::Other;

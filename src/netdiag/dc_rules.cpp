@@ -6,13 +6,7 @@
 
 namespace kv::netdiag {
 
-namespace {
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Error emptyDomainError() {
     return Error("domain name is empty", std::string(kEmptyDomain));
@@ -61,8 +55,8 @@ Result<std::string> dcFQDNFromNltest(std::string_view output, std::string_view d
             fqdn = std::string(*full);
             return false;
         }
-        if (contains(line, domain) && contains(line, ".") && !contains(line, "Address:")) {
-            if (auto n = dcNameRegex.find(line); n && contains(*n, ".")) {
+        if (line.contains(domain) && line.contains(".") && !line.contains("Address:")) {
+            if (auto n = dcNameRegex.find(line); n && n->contains(".")) {
                 fqdn = std::string(*n);
                 return false;
             }
@@ -82,7 +76,7 @@ std::string fqdnFromHost(std::string_view host, std::string_view domain) {
     if (host.empty() || looksIPv4(host)) {
         return {};
     }
-    if (!contains(host, ".") && contains(domain, ".")) {
+    if (!host.contains(".") && domain.contains(".")) {
         std::vector<std::string_view> labels = splitAll(domain, ".");
         if (labels.size() > 1) {
             std::string out(host);
@@ -94,7 +88,7 @@ std::string fqdnFromHost(std::string_view host, std::string_view domain) {
         }
         return {};
     }
-    if (contains(host, ".")) {
+    if (host.contains(".")) {
         return std::string(host);
     }
     return {};

@@ -16,10 +16,6 @@ namespace kv::netdiag {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // The gateway label of `ipconfig` in English, Czech, Slovak, German, Polish, Hungarian,
 // French, Spanish and Italian.
 constexpr std::array<std::string_view, 9> kGatewayKeywords = {
@@ -40,7 +36,7 @@ Error defaultGatewayNotFound() {
 bool lineMatchesGateway(std::string_view line) {
     std::string lowered = asciiLower(line);
     for (std::string_view keyword : kGatewayKeywords) {
-        if (contains(lowered, keyword)) {
+        if (lowered.contains(keyword)) {
             return true;
         }
     }
@@ -79,7 +75,7 @@ Result<IPAddress> gatewayFromIpconfig(std::string_view output, const IPAddress& 
             }
             return true;
         }
-        if (line.back() == ':' && !contains(line, "IPv4")) {
+        if (line.back() == ':' && !line.contains("IPv4")) {
             inAdapterBlock = true;
             foundOutbound = false;
             afterHeader = true;
@@ -88,7 +84,7 @@ Result<IPAddress> gatewayFromIpconfig(std::string_view output, const IPAddress& 
         if (!inAdapterBlock) {
             return true;
         }
-        if (!foundOutbound && contains(line, outboundText)) {
+        if (!foundOutbound && line.contains(outboundText)) {
             foundOutbound = true;
         } else if (foundOutbound && lineMatchesGateway(line)) {
             if (auto text = ipv4Regex.find(line)) {

@@ -11,10 +11,6 @@ namespace kv::netdiag {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // Splits "key: value" at the first ":"; nothing when there is no ":".
 std::optional<std::string_view> valueAfterColon(std::string_view line) {
     std::size_t colon = line.find(':');
@@ -55,15 +51,15 @@ std::string netAdapterScript(std::string_view ifaceName) {
 EthernetLink parseNetAdapterOutput(std::string_view output) {
     EthernetLink link;
     std::string_view text = trimSpace(output);
-    if (!contains(text, "LinkSpeed")) {
+    if (!text.contains("LinkSpeed")) {
         return link;
     }
     if (auto speed = linkSpeedRegex.find(text)) {
         link.speed = std::string(*speed);
     }
-    if (contains(text, "\"FullDuplex\":true")) {
+    if (text.contains("\"FullDuplex\":true")) {
         link.duplex = "FDX";
-    } else if (contains(text, "\"FullDuplex\":false")) {
+    } else if (text.contains("\"FullDuplex\":false")) {
         link.duplex = "HDX";
     }
     return link;

@@ -5,6 +5,7 @@
 
 #include "diagnostics_panel/sparkline_shape.h"
 #include "diagnostics_panel/status_level.h"
+#include "ui/rgba_color.h"
 #include "ui/window_theme.h"
 
 namespace kv::ui {
@@ -48,7 +49,7 @@ void Sparkline::paintEvent(QPaintEvent* /*event*/) {
     }
     // The failures last, so that no line covers them.
     const dg::Rgba red = dg::indicatorLook(dg::statusRed, schemeOf(palette())).color;
-    painter.setPen(QPen(QColor(red.r, red.g, red.b, red.a), 1));
+    painter.setPen(QPen(toQColor(red), 1));
     for (int x : shape.failures) {
         painter.drawLine(x, 0, x, inner - 1);
     }

@@ -6,17 +6,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "ui/rgba_color.h"
 #include "ui/window_theme.h"
 
 namespace kv::ui {
-
-namespace {
-
-QColor toQColor(const kv::diagnostics_panel::Rgba& c) {
-    return QColor(c.r, c.g, c.b, c.a);
-}
-
-}  // namespace
 
 StatusBanner::StatusBanner(const QString& message, QWidget* parent)
     : QFrame(parent), glyph_(new QLabel), message_(new QLabel(message)) {

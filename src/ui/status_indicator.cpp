@@ -7,15 +7,12 @@
 #include <QStyleOption>
 #include <memory>
 
+#include "ui/rgba_color.h"
 #include "ui/window_theme.h"
 
 namespace kv::ui {
 
 namespace {
-
-QColor toQColor(const kv::diagnostics_panel::Rgba& c) {
-    return QColor(c.r, c.g, c.b, c.a);
-}
 
 // An indicator is a piece of text to screen readers (its name, given by the panel), not
 // an empty pane: the same class serves every indicator.
