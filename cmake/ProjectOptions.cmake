@@ -13,6 +13,16 @@ if(KELVORA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     endif()
 endif()
 
+# LLVM's linker, when installed, links the test programs in a fraction of the GNU linker's
+# time (most of a sanitizer build's link time). KELVORA_LLD=OFF keeps the default linker.
+option(KELVORA_LLD "Link with lld when it is installed" ON)
+if(KELVORA_LLD AND NOT MSVC)
+    find_program(KELVORA_LLD_PROGRAM ld.lld)
+    if(KELVORA_LLD_PROGRAM)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 if(KELVORA_SANITIZE)
     if(MSVC)
         message(FATAL_ERROR "KELVORA_SANITIZE needs GCC or Clang")
@@ -58,10 +68,31 @@ function(kelvora_warnings target)
     endif()
 endfunction()
 
+# Unity builds: a library's sources are compiled a few at a time in one unit, so the
+# standard library's and Qt's headers are read once per batch rather than once per file.
+# The project's build script turns it on; a plain build compiles file by file. A source
+# whose file-local names would meet another's in one unit is compiled alone
+# (kelvora_compile_alone). Test programs compile file by file: their time is code
+# generation, not headers.
+option(KELVORA_UNITY "Compile each library and test program in batches (unity build)" OFF)
+set(KELVORA_UNITY_BATCH 8 CACHE STRING "Sources per unit of a unity build")
+function(kelvora_unity target)
+    if(KELVORA_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                              UNITY_BUILD_BATCH_SIZE ${KELVORA_UNITY_BATCH})
+    endif()
+endfunction()
+
+function(kelvora_compile_alone)
+    set_source_files_properties(${ARGN} DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # A static library of project code: warnings on, src/ as the include root.
 function(kelvora_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    kelvora_unity(${name})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     kelvora_warnings(${name})

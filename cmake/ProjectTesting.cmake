@@ -22,6 +22,12 @@ function(kelvora_test name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src"
                                                "${PROJECT_SOURCE_DIR}/tests")
     kelvora_warnings(${name})
+    # The code under test keeps the build's optimisation; the tests' own code (GoogleTest's
+    # macros, tables of cases, fixtures) is compiled at -O1, which takes about half of the
+    # -O2/-O3 compile time and runs these tests as fast.
+    if(NOT MSVC)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+    endif()
     target_compile_definitions(${name} PRIVATE
         KELVORA_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
     if(CMAKE_CROSSCOMPILING AND ARG_WINE_DISPLAY)

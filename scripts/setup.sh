@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build git pkg-config clang-format
+    build-essential cmake ninja-build git pkg-config clang-format lld
     # desktop program (the host's Qt tools also serve the Windows cross build of it)
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
     # libraries
