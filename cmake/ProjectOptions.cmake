@@ -74,7 +74,7 @@ endfunction()
 # whose file-local names would meet another's in one unit is compiled alone
 # (kelvora_compile_alone). Test programs compile file by file: their time is code
 # generation, not headers.
-option(KELVORA_UNITY "Compile each library and test program in batches (unity build)" OFF)
+option(KELVORA_UNITY "Compile each library in batches (unity build)" OFF)
 set(KELVORA_UNITY_BATCH 8 CACHE STRING "Sources per unit of a unity build")
 function(kelvora_unity target)
     if(KELVORA_UNITY)

@@ -23,8 +23,8 @@ function(kelvora_test name)
                                                "${PROJECT_SOURCE_DIR}/tests")
     kelvora_warnings(${name})
     # The code under test keeps the build's optimisation; the tests' own code (GoogleTest's
-    # macros, tables of cases, fixtures) is compiled at -O1, which takes about half of the
-    # -O2/-O3 compile time and runs these tests as fast.
+    # macros, tables of cases, fixtures) is compiled at -O1, which takes about 60 % of the
+    # -O3 compile time of such a unit.
     if(NOT MSVC)
         target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
     endif()

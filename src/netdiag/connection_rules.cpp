@@ -6,8 +6,6 @@
 
 namespace kv::netdiag {
 
-namespace {}  // namespace
-
 std::string_view connectionTypeText(ConnectionType type) {
     switch (type) {
         case ConnectionType::Ethernet:

@@ -6,8 +6,6 @@
 
 namespace kv::netdiag {
 
-namespace {}  // namespace
-
 Error emptyDomainError() {
     return Error("domain name is empty", std::string(kEmptyDomain));
 }
