@@ -7,22 +7,15 @@
 
 #include "config/config_ini.h"
 #include "config/test_env.h"
+#include "support/test_values.h"
 
 namespace kv::config {
 namespace {
 
-// "<prefix><n>" (built by appending: GCC 12 warns wrongly about "text" + std::string).
-std::string numbered(std::string_view prefix, std::size_t n) {
-    std::string out(prefix);
-    out += std::to_string(n);
-    return out;
-}
+using testing::with;
 
-AppConfig with(void (*change)(AppConfig&)) {
-    AppConfig c;
-    change(c);
-    return c;
-}
+using test_values::numbered;
+
 
 TEST(CheckValuesTest, NamesTheKeyTheValueAndWhatIsUsed) {
     const struct {

@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "config/config_ini.h"
 #include "config/test_env.h"
+#include "support/test_values.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ namespace {
 
 constexpr std::size_t kMaxCost = 32 * 1024 * 1024;
 
-std::string numbered(std::string_view prefix, std::size_t n) {
-    std::string out(prefix);
-    out += std::to_string(n);
-    return out;
-}
+using test_values::numbered;
 
 // Fills `text` with lines made by `line(i)` while the file stays within the reader's
 // bounds of bytes and of keys.

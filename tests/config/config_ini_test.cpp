@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "config/test_env.h"
+#include "support/test_values.h"
 
 namespace kv::config {
 namespace {
 
-// "<prefix><n>" (built by appending: GCC 12 warns wrongly about "text" + std::string).
-std::string numbered(std::string_view prefix, std::size_t n) {
-    std::string out(prefix);
-    out += std::to_string(n);
-    return out;
-}
+using test_values::numbered;
 
 Result<IniFile> parse(const std::string& text) {
     std::istringstream in(text);

@@ -14,6 +14,8 @@
 namespace kv::config {
 namespace {
 
+using testing::with;
+
 using Strings = std::vector<std::string>;
 
 // Runs each test in a fresh working directory with KELVORA_INI_PATH unset.
@@ -231,11 +233,6 @@ struct FieldCase {
     AppConfig want;
 };
 
-AppConfig with(void (*change)(AppConfig&)) {
-    AppConfig c;
-    change(c);
-    return c;
-}
 
 class LoadFieldTest : public LoadTest, public ::testing::WithParamInterface<FieldCase> {};
 

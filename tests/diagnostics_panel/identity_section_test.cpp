@@ -15,12 +15,7 @@ std::string joined(const CaptionedLine& line) {
     return line.caption.empty() ? line.value : line.caption + " " + line.value;
 }
 
-PingResult answered(std::chrono::milliseconds rtt) {
-    PingResult r;
-    r.Success = true;
-    r.AvgRTT = rtt;
-    return r;
-}
+using kv::services::testing::answered;
 
 TEST(IdentitySectionTest, CaptionedLinesReadAsTheCatalogText) {
     const struct {

@@ -15,12 +15,7 @@ using namespace std::chrono_literals;
 using kv::netdiag::PingResult;
 using kv::services::testing::FakeNetwork;
 
-PingResult answered(std::chrono::milliseconds rtt) {
-    PingResult r;
-    r.Success = true;
-    r.AvgRTT = rtt;
-    return r;
-}
+using kv::services::testing::answered;
 
 PingResult failed(bool withError) {
     PingResult r;

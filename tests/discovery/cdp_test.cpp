@@ -12,7 +12,6 @@ using namespace testframes;
 
 const Bytes ipv4a = {10, 1, 1, 1};
 const Bytes ipv4b = {10, 2, 2, 2};
-const Bytes ipv6 = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x02, 0x11, 0x22, 0xff, 0xfe, 0x33, 0x44, 0x55};
 
 // The CDP payload (header and TLVs) of a built frame.
 Bytes payloadOf(const Bytes& tlvs, std::uint8_t version = 2) {
@@ -59,7 +58,7 @@ TEST(DecodeCDPAddresses, Table) {
     };
     const Bytes nlpid = {1, 1, 0xcc, 0, 4, 10, 1, 1, 1};
     const Bytes snapV4 = {2, 3, 0xaa, 0xaa, 0x03, 0, 4, 10, 2, 2, 2};
-    const Bytes snapV6 = join({Bytes{2, 8, 0xaa, 0xaa, 3, 0, 0, 0, 0x86, 0xdd, 0, 16}, ipv6});
+    const Bytes snapV6 = join({Bytes{2, 8, 0xaa, 0xaa, 3, 0, 0, 0, 0x86, 0xdd, 0, 16}, linkLocalIPv6});
     const Bytes other = {1, 1, 0x81, 0, 6, 1, 2, 3, 4, 5, 6};
     const Bytes shortProto = {2, 2, 0xaa, 0xaa, 0, 4, 10, 9, 9, 9};  // type 2 with P < 3
     const Case cases[] = {
@@ -115,14 +114,14 @@ TEST(DecodeCDPAddresses, Table) {
 
 TEST(ChooseCDPAddress, FirstIPv4ElseFirstOther) {
     EXPECT_EQ(chooseCDPAddress(std::vector<kv::IPAddress>{}), "");
-    EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6), ip(ipv4a), ip(ipv4b)}), "10.1.1.1");
-    EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6)}), "fe80::211:22ff:fe33:4455");
+    EXPECT_EQ(chooseCDPAddress(std::vector{ip(linkLocalIPv6), ip(ipv4a), ip(ipv4b)}), "10.1.1.1");
+    EXPECT_EQ(chooseCDPAddress(std::vector{ip(linkLocalIPv6)}), "fe80::211:22ff:fe33:4455");
     // A mapped IPv4 address after an IPv6 one is still IPv4.
     const Bytes mapped = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 192, 0, 2, 1};
-    EXPECT_EQ(chooseCDPAddress(std::vector{ip(ipv6), ip(mapped)}), "192.0.2.1");
+    EXPECT_EQ(chooseCDPAddress(std::vector{ip(linkLocalIPv6), ip(mapped)}), "192.0.2.1");
 }
 
-CDPData with(auto fill) {
+CDPData cdpWith(auto fill) {
     CDPData d;
     fill(d);
     return d;
@@ -139,117 +138,117 @@ TEST(CollectCDPData, BothDecodingsTable) {
     const Bytes vlan120 = cdpTlv(cdptlv::NativeVLAN, Bytes{0, 120});
     const CDPCase cases[] = {
         {"device ID only is the system name", cdpTextTlv(cdptlv::DeviceID, "sw-1"),
-         with([](CDPData& d) { d.SystemName = "sw-1"; }),
-         with([](CDPData& d) { d.SystemName = "sw-1"; })},
+         cdpWith([](CDPData& d) { d.SystemName = "sw-1"; }),
+         cdpWith([](CDPData& d) { d.SystemName = "sw-1"; })},
         {"system name preferred to device ID",
          join({cdpTextTlv(cdptlv::SystemName, "sys"), cdpTextTlv(cdptlv::DeviceID, "dev")}),
-         with([](CDPData& d) { d.SystemName = "sys"; }),
-         with([](CDPData& d) { d.SystemName = "sys"; })},
+         cdpWith([](CDPData& d) { d.SystemName = "sys"; }),
+         cdpWith([](CDPData& d) { d.SystemName = "sys"; })},
         {"platform and version",
          join({cdpTextTlv(cdptlv::Platform, "P"), cdpTextTlv(cdptlv::SoftwareVersion, "V"),
                cdpTextTlv(cdptlv::PortID, "Gi0/1")}),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.SystemDescription = "P - V";
              d.PortDescription = "Gi0/1";
          }),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.SystemDescription = "P - V";
              d.PortDescription = "Gi0/1";
          })},
         {"platform only", cdpTextTlv(cdptlv::Platform, "P"),
-         with([](CDPData& d) { d.SystemDescription = "P"; }),
-         with([](CDPData& d) { d.SystemDescription = "P"; })},
+         cdpWith([](CDPData& d) { d.SystemDescription = "P"; }),
+         cdpWith([](CDPData& d) { d.SystemDescription = "P"; })},
         {"version only", cdpTextTlv(cdptlv::SoftwareVersion, "V"),
-         with([](CDPData& d) { d.SystemDescription = "V"; }),
-         with([](CDPData& d) { d.SystemDescription = "V"; })},
-        {"native VLAN", vlan120, with([](CDPData& d) { d.PortVLANID = 120; }),
-         with([](CDPData& d) { d.PortVLANID = 120; })},
+         cdpWith([](CDPData& d) { d.SystemDescription = "V"; }),
+         cdpWith([](CDPData& d) { d.SystemDescription = "V"; })},
+        {"native VLAN", vlan120, cdpWith([](CDPData& d) { d.PortVLANID = 120; }),
+         cdpWith([](CDPData& d) { d.PortVLANID = 120; })},
         {"native VLAN 0", cdpTlv(cdptlv::NativeVLAN, Bytes{0, 0}), CDPData{}, CDPData{}},
         {"addresses and management addresses",
          join({cdpTlv(cdptlv::Addresses, cdpAddressList({ipv4a})),
                cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({ipv4b}))}),
-         with([](CDPData& d) { d.ManagementAddress = "10.2.2.2"; }),
-         with([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
-        {"addresses only", cdpTlv(cdptlv::Addresses, cdpAddressList({ipv6, ipv4a})),
-         with([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; }),
-         with([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
-        {"IPv6 only prints compressed", cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({ipv6})),
-         with([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; }),
-         with([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; })},
+         cdpWith([](CDPData& d) { d.ManagementAddress = "10.2.2.2"; }),
+         cdpWith([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
+        {"addresses only", cdpTlv(cdptlv::Addresses, cdpAddressList({linkLocalIPv6, ipv4a})),
+         cdpWith([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; }),
+         cdpWith([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
+        {"IPv6 only prints compressed", cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({linkLocalIPv6})),
+         cdpWith([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; }),
+         cdpWith([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; })},
         {"one-octet native VLAN ends the complete decoding",
          join({cdpTextTlv(cdptlv::DeviceID, "before"), cdpTlv(cdptlv::NativeVLAN, Bytes{7}),
                cdpTextTlv(cdptlv::PortID, "after")}),
-         with([](CDPData& d) { d.SystemName = "before"; }), with([](CDPData& d) {
+         cdpWith([](CDPData& d) { d.SystemName = "before"; }), cdpWith([](CDPData& d) {
              d.SystemName = "before";
              d.PortDescription = "after";
          })},
         {"power value of exactly 8 octets",
-         cdpTlv(cdptlv::PowerAvailable, cdpPowerValue(1, 2, {15400})), with([](CDPData& d) {
+         cdpTlv(cdptlv::PowerAvailable, cdpPowerValue(1, 2, {15400})), cdpWith([](CDPData& d) {
              d.PowerViaMDI = CDPPowerInfo{{15400}, {}, false, false};
          }),
          CDPData{}},
         {"power values",
          join({cdpTlv(cdptlv::PowerRequested, cdpPowerValue(1, 2, {15400, 7})),
                cdpTlv(cdptlv::PowerAvailable, cdpPowerValue(1, 2, {30000, 30000, 5}))}),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.PowerViaMDI = CDPPowerInfo{{30000, 30000, 5}, {15400, 7}};
          }),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.PowerViaMDI = CDPPowerInfo{{30000, 5}, {7}};
          })},
-        {"spare pair bits", cdpTlv(cdptlv::SparePairPoE, Bytes{0x09}), with([](CDPData& d) {
+        {"spare pair bits", cdpTlv(cdptlv::SparePairPoE, Bytes{0x09}), cdpWith([](CDPData& d) {
              d.PowerViaMDI = CDPPowerInfo{{}, {}, true, true};
          }),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.PowerViaMDI = CDPPowerInfo{{}, {}, true, true};
          })},
         {"spare pair without the two bits", cdpTlv(cdptlv::SparePairPoE, Bytes{0x06}), CDPData{},
          CDPData{}},
         {"empty spare pair TLV ends the complete decoding",
          join({cdpTlv(cdptlv::SparePairPoE, Bytes{}), cdpTextTlv(cdptlv::DeviceID, "after")}),
-         CDPData{}, with([](CDPData& d) { d.SystemName = "after"; })},
+         CDPData{}, cdpWith([](CDPData& d) { d.SystemName = "after"; })},
         {"unreadable address list ends the complete decoding",
          join({cdpTextTlv(cdptlv::PortID, "p"),
                cdpTlv(cdptlv::Addresses, Bytes{0, 0, 0, 1, 1, 1, 0xcc, 0, 4, 10}),
                cdpTextTlv(cdptlv::DeviceID, "after")}),
-         with([](CDPData& d) { d.PortDescription = "p"; }), with([](CDPData& d) {
+         cdpWith([](CDPData& d) { d.PortDescription = "p"; }), cdpWith([](CDPData& d) {
              d.PortDescription = "p";
              d.SystemName = "after";
          })},
         {"short addresses TLV ends the complete decoding",
          join({cdpTlv(cdptlv::ManagementAddresses, Bytes{0, 0}), vlan120}), CDPData{},
-         with([](CDPData& d) { d.PortVLANID = 120; })},
+         cdpWith([](CDPData& d) { d.PortVLANID = 120; })},
         {"short capabilities TLV ends the complete decoding",
          join({cdpTlv(cdptlv::Capabilities, Bytes{0, 0, 1}), vlan120}), CDPData{},
-         with([](CDPData& d) { d.PortVLANID = 120; })},
+         cdpWith([](CDPData& d) { d.PortVLANID = 120; })},
         {"short power TLV ends the complete decoding",
          join({cdpTlv(cdptlv::PowerRequested, Bytes{0, 1, 0}), vlan120}), CDPData{},
-         with([](CDPData& d) { d.PortVLANID = 120; })},
+         cdpWith([](CDPData& d) { d.PortVLANID = 120; })},
         {"VoIP VLAN reply", join({cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(110)), vlan120}),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.VoiceVLAN = 110;
              d.PortVLANID = 120;
          }),
-         with([](CDPData& d) {
+         cdpWith([](CDPData& d) {
              d.VoiceVLAN = 110;
              d.PortVLANID = 120;
          })},
         {"VoIP VLAN 0 is still a voice VLAN", cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(0)),
-         with([](CDPData& d) { d.VoiceVLAN = 0; }), with([](CDPData& d) { d.VoiceVLAN = 0; })},
+         cdpWith([](CDPData& d) { d.VoiceVLAN = 0; }), cdpWith([](CDPData& d) { d.VoiceVLAN = 0; })},
         {"VoIP VLAN TLV of one octet is passed over, later TLVs stay",
          join({cdpTlv(cdptlv::VoIPVLANReply, Bytes{1}), cdpTextTlv(cdptlv::DeviceID, "after")}),
-         with([](CDPData& d) { d.SystemName = "after"; }),
-         with([](CDPData& d) { d.SystemName = "after"; })},
+         cdpWith([](CDPData& d) { d.SystemName = "after"; }),
+         cdpWith([](CDPData& d) { d.SystemName = "after"; })},
         {"a later VoIP VLAN reply replaces an earlier one",
          join({cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(110)),
                cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(210, 2))}),
-         with([](CDPData& d) { d.VoiceVLAN = 210; }), with([](CDPData& d) { d.VoiceVLAN = 210; })},
+         cdpWith([](CDPData& d) { d.VoiceVLAN = 210; }), cdpWith([](CDPData& d) { d.VoiceVLAN = 210; })},
         {"VoIP VLAN query is not a reply", cdpTlv(0x000f, cdpVoIPVLANReply(110)), CDPData{},
          CDPData{}},
         {"later text TLV replaces an earlier one",
          join({cdpTextTlv(cdptlv::PortID, "one"), cdpTextTlv(cdptlv::PortID, "two")}),
-         with([](CDPData& d) { d.PortDescription = "two"; }),
-         with([](CDPData& d) { d.PortDescription = "two"; })},
+         cdpWith([](CDPData& d) { d.PortDescription = "two"; }),
+         cdpWith([](CDPData& d) { d.PortDescription = "two"; })},
     };
     for (const CDPCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,9 @@ using Mac = std::array<std::uint8_t, 6>;
 inline constexpr Mac lldpMulticast = {0x01, 0x80, 0xc2, 0x00, 0x00, 0x0e};
 inline constexpr Mac cdpMulticast = {0x01, 0x00, 0x0c, 0xcc, 0xcc, 0xcc};
 inline constexpr Mac defaultSource = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+// A link-local IPv6 address (fe80::211:22ff:fe33:4455) as the frames carry it.
+inline const Bytes linkLocalIPv6 = {0xfe, 0x80, 0,    0,    0,    0,    0,    0,
+                                    0x02, 0x11, 0x22, 0xff, 0xfe, 0x33, 0x44, 0x55};
 
 // Text as bytes.
 Bytes textBytes(std::string_view s);

@@ -10,7 +10,6 @@ namespace {
 using namespace testframes;
 
 const Bytes ipv4 = {192, 0, 2, 10};
-const Bytes ipv6 = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x02, 0x11, 0x22, 0xff, 0xfe, 0x33, 0x44, 0x55};
 const Bytes mac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
 
 Bytes mandatory() {
@@ -92,7 +91,7 @@ TEST(DecodeMgmtAddressTLV, Layout) {
         {"IPv4 without OID", lldpMgmtAddressValue(1, ipv4, {}, 2, 7), true, 1, ipv4, 7, ""},
         {"IPv4 with OID", withOid, true, 1, ipv4, 0x01020304, "\x2b\x06\x01"},
         {"OID shorter than its length: kept empty", oidCut, true, 1, ipv4, 0x01020304, ""},
-        {"IPv6", lldpMgmtAddressValue(2, ipv6), true, 2, ipv6, 0, ""},
+        {"IPv6", lldpMgmtAddressValue(2, linkLocalIPv6), true, 2, linkLocalIPv6, 0, ""},
         {"eight octets", Bytes(8, 0x02), false, 0, {}, 0, ""},
         {"address length 1", lengthOne, false, 0, {}, 0, ""},
         {"length field past the value", lengthTooBig, false, 0, {}, 0, ""},
@@ -123,7 +122,7 @@ struct CollectCase {
     LLDPData want;
 };
 
-LLDPData with(auto fill) {
+LLDPData lldpWith(auto fill) {
     LLDPData d;
     fill(d);
     return d;
@@ -135,61 +134,61 @@ TEST(CollectLLDPData, Table) {
         {"names copied unchanged",
          join({lldpTlv(5, textBytes(" sw1 ")), lldpTlv(6, textBytes("desc\xff")),
                lldpTlv(4, textBytes("Gi1/0/1"))}),
-         with([](LLDPData& d) {
+         lldpWith([](LLDPData& d) {
              d.SystemName = " sw1 ";
              d.SystemDescription = "desc\xff";
              d.PortDescription = "Gi1/0/1";
          })},
-        {"port VLAN", lldpPortVlanId(120), with([](LLDPData& d) { d.PortVLANID = 120; })},
+        {"port VLAN", lldpPortVlanId(120), lldpWith([](LLDPData& d) { d.PortVLANID = 120; })},
         {"port VLAN 0 is absent", lldpPortVlanId(0), LLDPData{}},
         {"short 802.1 TLV stops its decoding",
          join({lldpOrgTlv(ouiIEEE8021, 1, Bytes{0x01}), lldpPortVlanId(5)}), LLDPData{}},
-        {"IPv4 address with OID", lldpMgmtAddress(1, ipv4, oid), with([&](LLDPData& d) {
+        {"IPv4 address with OID", lldpMgmtAddress(1, ipv4, oid), lldpWith([&](LLDPData& d) {
              d.ManagementAddress = "192.0.2.10";
              d.MgmtOID = "1.3\x01";
          })},
-        {"IPv6 address prints in full", lldpMgmtAddress(2, ipv6), with([](LLDPData& d) {
+        {"IPv6 address prints in full", lldpMgmtAddress(2, linkLocalIPv6), lldpWith([](LLDPData& d) {
              d.ManagementAddress = "fe80:0000:0000:0000:0211:22ff:fe33:4455";
          })},
         {"IPv6 first, IPv4 second: IPv4 wins",
-         join({lldpMgmtAddress(2, ipv6), lldpMgmtAddress(1, ipv4)}),
-         with([](LLDPData& d) { d.ManagementAddress = "192.0.2.10"; })},
+         join({lldpMgmtAddress(2, linkLocalIPv6), lldpMgmtAddress(1, ipv4)}),
+         lldpWith([](LLDPData& d) { d.ManagementAddress = "192.0.2.10"; })},
         {"MAC address first, IPv6 second: IPv6 wins",
-         join({lldpMgmtAddress(6, mac), lldpMgmtAddress(2, ipv6)}), with([](LLDPData& d) {
+         join({lldpMgmtAddress(6, mac), lldpMgmtAddress(2, linkLocalIPv6)}), lldpWith([](LLDPData& d) {
              d.ManagementAddress = "fe80:0000:0000:0000:0211:22ff:fe33:4455";
          })},
         {"first of two IPv4 addresses",
          join({lldpMgmtAddress(1, Bytes{10, 0, 0, 1}), lldpMgmtAddress(1, ipv4)}),
-         with([](LLDPData& d) { d.ManagementAddress = "10.0.0.1"; })},
+         lldpWith([](LLDPData& d) { d.ManagementAddress = "10.0.0.1"; })},
         {"only a MAC address: no address, OID kept", lldpMgmtAddress(6, mac, oid),
-         with([](LLDPData& d) { d.MgmtOID = "1.3\x01"; })},
+         lldpWith([](LLDPData& d) { d.MgmtOID = "1.3\x01"; })},
         {"IPv4 subtype with three octets", lldpMgmtAddress(1, Bytes{10, 0, 0}), LLDPData{}},
-        {"MAC/PHY", lldpMacPhy(0x03, 0x6c01, 30), with([](LLDPData& d) {
+        {"MAC/PHY", lldpMacPhy(0x03, 0x6c01, 30), lldpWith([](LLDPData& d) {
              d.MACPHYStatus = MACPHYInfo{true, true, 30, 0x6c01};
          })},
-        {"MAC/PHY with only the MAU type", lldpMacPhy(0, 0, 16), with([](LLDPData& d) {
+        {"MAC/PHY with only the MAU type", lldpMacPhy(0, 0, 16), lldpWith([](LLDPData& d) {
              d.MACPHYStatus = MACPHYInfo{false, false, 16, 0};
          })},
         {"MAC/PHY all zero bits and MAU: absent", lldpMacPhy(0, 0x6c01, 0), LLDPData{}},
         {"power with extension", lldpPowerViaMdi(0x07, 1, 4, true, 255, 250),
-         with([](LLDPData& d) { d.PowerViaMDI = PowerInfo{true, true, true, 4, 255, 250}; })},
+         lldpWith([](LLDPData& d) { d.PowerViaMDI = PowerInfo{true, true, true, 4, 255, 250}; })},
         {"power without extension", lldpPowerViaMdi(0x02, 1, 0),
-         with([](LLDPData& d) { d.PowerViaMDI = PowerInfo{false, true, false, 0, 0, 0}; })},
+         lldpWith([](LLDPData& d) { d.PowerViaMDI = PowerInfo{false, true, false, 0, 0, 0}; })},
         {"power class alone", lldpPowerViaMdi(0x00, 1, 3),
-         with([](LLDPData& d) { d.PowerViaMDI = PowerInfo{false, false, false, 3, 0, 0}; })},
+         lldpWith([](LLDPData& d) { d.PowerViaMDI = PowerInfo{false, false, false, 3, 0, 0}; })},
         {"power with only the port class bit: absent", lldpPowerViaMdi(0x01, 1, 0), LLDPData{}},
         {"short MAC/PHY stops the 802.3 decoding",
          join({lldpOrgTlv(ouiIEEE8023, 1, Bytes{3, 0, 0, 0}), lldpPowerViaMdi(0x07, 1, 4)}),
          LLDPData{}},
         {"short power TLV after MAC/PHY keeps MAC/PHY",
          join({lldpMacPhy(0x01, 0, 0), lldpOrgTlv(ouiIEEE8023, 2, Bytes{7, 1})}),
-         with([](LLDPData& d) {
+         lldpWith([](LLDPData& d) {
              d.MACPHYStatus = MACPHYInfo{true, false, 0, 0};
          })},
         {"system capabilities under 4 octets end the frame's decoding",
          join({lldpTlv(5, textBytes("before")), lldpTlv(7, Bytes{0, 4, 0}),
                lldpTlv(6, textBytes("after"))}),
-         with([](LLDPData& d) { d.SystemName = "before"; })},
+         lldpWith([](LLDPData& d) { d.SystemName = "before"; })},
         {"organizationally specific TLV under 4 octets ends the decoding",
          join({lldpTlv(127, Bytes{0x00, 0x80, 0xc2}), lldpPortVlanId(9),
                lldpTlv(5, textBytes("after"))}),
@@ -197,7 +196,7 @@ TEST(CollectLLDPData, Table) {
         {"management address shorter than its fields: later TLVs stay empty",
          join({lldpTlv(6, textBytes("before")), lldpTlv(8, Bytes{5, 1, 10, 0, 0, 1, 2, 0}),
                lldpTlv(5, textBytes("after")), lldpPortVlanId(7)}),
-         with([](LLDPData& d) { d.SystemDescription = "before"; })},
+         lldpWith([](LLDPData& d) { d.SystemDescription = "before"; })},
         {"cut OID ends the decoding but the raw walk still finds the address",
          join({lldpTlv(8,
                        [&] {
@@ -206,17 +205,17 @@ TEST(CollectLLDPData, Table) {
                            return v;
                        }()),
                lldpTlv(5, textBytes("after"))}),
-         with([](LLDPData& d) { d.ManagementAddress = "192.0.2.10"; })},
+         lldpWith([](LLDPData& d) { d.ManagementAddress = "192.0.2.10"; })},
         {"voice policy, tagged", lldpNetworkPolicy(1, false, true, 110, 5, 46),
-         with([](LLDPData& d) {
+         lldpWith([](LLDPData& d) {
              d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
          })},
         {"voice policy, untagged, extreme field values",
-         lldpNetworkPolicy(1, false, false, 4095, 7, 63), with([](LLDPData& d) {
+         lldpNetworkPolicy(1, false, false, 4095, 7, 63), lldpWith([](LLDPData& d) {
              d.VoiceVLAN = VoicePolicyInfo{false, false, 4095, 7, 63};
          })},
         {"voice policy marked unknown: nothing else taken",
-         lldpNetworkPolicy(1, true, true, 110, 5, 46), with([](LLDPData& d) {
+         lldpNetworkPolicy(1, true, true, 110, 5, 46), lldpWith([](LLDPData& d) {
              d.VoiceVLAN = VoicePolicyInfo{true, false, 0, 0, 0};
          })},
         {"voice signaling policy alone is not the voice VLAN",
@@ -224,32 +223,32 @@ TEST(CollectLLDPData, Table) {
         {"voice policy after a voice signaling policy",
          join({lldpNetworkPolicy(2, false, true, 120, 4, 24),
                lldpNetworkPolicy(1, false, true, 110, 5, 46)}),
-         with([](LLDPData& d) {
+         lldpWith([](LLDPData& d) {
              d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
          })},
         {"first voice policy wins",
          join({lldpNetworkPolicy(1, false, true, 110, 5, 46),
                lldpNetworkPolicy(1, false, false, 111, 0, 0)}),
-         with([](LLDPData& d) {
+         lldpWith([](LLDPData& d) {
              d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
          })},
         {"short network policy is passed over, later TLVs stay",
          join({lldpOrgTlv(ouiLLDPMED, 2, Bytes{1, 0x40, 0xdd}), lldpTlv(5, textBytes("after")),
                lldpNetworkPolicy(1, false, true, 110, 5, 46)}),
-         with([](LLDPData& d) {
+         lldpWith([](LLDPData& d) {
              d.SystemName = "after";
              d.VoiceVLAN = VoicePolicyInfo{false, true, 110, 5, 46};
          })},
         {"network policy without information octets",
          join({lldpOrgTlv(ouiLLDPMED, 2, Bytes{}), lldpPortVlanId(7)}),
-         with([](LLDPData& d) { d.PortVLANID = 7; })},
+         lldpWith([](LLDPData& d) { d.PortVLANID = 7; })},
         {"unknown LLDP-MED subtype carrying a voice-like value",
          lldpOrgTlv(ouiLLDPMED, 12, Bytes{1, 0x40, 0xdd, 0x6e}), LLDPData{}},
         {"subtype 2 of another organization is not a network policy",
          lldpOrgTlv({0x00, 0x00, 0x0c}, 2, Bytes{1, 0x40, 0xdd, 0x6e}), LLDPData{}},
         {"unknown TLV types are passed over",
          join({lldpTlv(9, textBytes("x")), lldpTlv(5, textBytes("sw"))}),
-         with([](LLDPData& d) { d.SystemName = "sw"; })},
+         lldpWith([](LLDPData& d) { d.SystemName = "sw"; })},
     };
     for (const CollectCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // hand-made resolver and lease files.
 
 #include "netdiag/adapter_linux_rules.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@ namespace {
 
 using platform::NetworkInterface;
 
-IPAddress ip(std::string_view text) {
-    return IPAddress::parse(text).value();
-}
+using test_values::ip;
 
 std::vector<std::string> texts(const std::vector<IPAddress>& list) {
     std::vector<std::string> out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "netdiag/adapter_record.h"
+#include "support/test_values.h"
 
 namespace kv::netdiag {
 namespace {
@@ -17,9 +18,7 @@ using platform::AddressState;
 using platform::InterfaceAddress;
 using platform::NetworkInterface;
 
-IPAddress ip(std::string_view text) {
-    return IPAddress::parse(text).value();
-}
+using test_values::ip;
 
 InterfaceAddress addr(std::string_view text, int prefix,
                       AddressState state = AddressState::Preferred,

@@ -9,6 +9,7 @@
 #include "netdiag/line_scan.h"
 #include "netdiag/outbound_interface.h"
 #include "platform/network_interface.h"
+#include "support/test_values.h"
 
 namespace kv::netdiag {
 namespace {
@@ -16,9 +17,7 @@ namespace {
 using platform::InterfaceAddress;
 using platform::NetworkInterface;
 
-IPAddress ip(const char* text) {
-    return *IPAddress::parse(text);
-}
+using test_values::ip;
 
 InterfaceAddress address(const char* text, int prefixLength) {
     InterfaceAddress a;

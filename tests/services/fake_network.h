@@ -17,6 +17,14 @@
 
 namespace kv::services::testing {
 
+// A ping answered in `rtt` on average.
+inline kv::netdiag::PingResult answered(std::chrono::milliseconds rtt) {
+    kv::netdiag::PingResult r;
+    r.Success = true;
+    r.AvgRTT = rtt;
+    return r;
+}
+
 struct FakeAnswers {
     kv::sysinfo::IdentityInfo identity{"LAB\\alice", false, "LAB", false};
     Result<kv::netdiag::OutboundInterfaceInfo> outbound = kv::netdiag::OutboundInterfaceInfo{

@@ -17,6 +17,7 @@
 #include "report_fixture.h"
 #include "support_card/report.h"
 #include "support_card/report_facts.h"
+#include "support/test_values.h"
 
 namespace kv::support_card {
 namespace {
@@ -191,9 +192,7 @@ struct MachineCase {
     std::vector<std::string> absent;                    // JSON pointers
 };
 
-kv::IPAddress ip(const char* text) {
-    return *kv::IPAddress::parse(text);
-}
+using kv::test_values::ip;
 
 const std::vector<MachineCase>& machines() {
     static const std::vector<MachineCase> cases = {

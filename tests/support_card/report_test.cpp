@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "report_fixture.h"
+#include "support/test_values.h"
 
 namespace kv::support_card {
 namespace {
@@ -22,9 +23,7 @@ std::string report(Machine& m) {
     return generateSupportEmailBody("en", m.services(), "Windows version");
 }
 
-kv::IPAddress ip(const char* text) {
-    return *kv::IPAddress::parse(text);
-}
+using kv::test_values::ip;
 
 TEST(SupportReport, WholeReportOfADomainJoinedWiredComputer) {
     Machine m;

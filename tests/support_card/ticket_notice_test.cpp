@@ -13,9 +13,9 @@
 namespace kv::support_card {
 namespace {
 
-using Kind = TicketOutcome::Kind;
+using OutcomeKind = TicketOutcome::Kind;
 
-TicketOutcome outcome(Kind kind) {
+TicketOutcome outcome(OutcomeKind kind) {
     TicketOutcome o;
     o.kind = kind;
     o.recipient = "helpdesk@example.com";
@@ -29,27 +29,27 @@ TicketOutcome outcome(Kind kind) {
 
 TEST(TicketNotice, TextsOfEachOutcomeInBothLanguages) {
     struct Case {
-        Kind kind;
+        OutcomeKind kind;
         std::string lang, problem, clipboard, address, save;
     } cases[] = {
-        {Kind::HandlerFailed, "en",
+        {OutcomeKind::HandlerFailed, "en",
          "No mail program could be opened for the ticket e-mail (xdg-open ended with status 3).",
          "The report is on the clipboard: paste it into an e-mail to the support address below, "
          "or save it to a file.",
          "Support address:", "Save report…"},
-        {Kind::HandlerFailed, "cs",
+        {OutcomeKind::HandlerFailed, "cs",
          "Pro e-mail s tiketem se nepodařilo otevřít poštovní program (xdg-open ended with "
          "status 3).",
          "Zpráva je ve schránce: vložte ji do e-mailu na adresu podpory níže, nebo ji uložte do "
          "souboru.",
          "Adresa podpory:", "Uložit zprávu…"},
-        {Kind::TooLong, "en",
+        {OutcomeKind::TooLong, "en",
          "The diagnostic report is too long to hand to the mail program (140000 characters, at "
          "most 131071).",
          "The report is on the clipboard: paste it into an e-mail to the support address below, "
          "or save it to a file.",
          "Support address:", "Save report…"},
-        {Kind::TooLong, "cs",
+        {OutcomeKind::TooLong, "cs",
          "Diagnostická zpráva je příliš dlouhá na předání poštovnímu programu (140000 znaků, "
          "nejvýše 131071).",
          "Zpráva je ve schránce: vložte ji do e-mailu na adresu podpory níže, nebo ji uložte do "
@@ -66,7 +66,7 @@ TEST(TicketNotice, TextsOfEachOutcomeInBothLanguages) {
         EXPECT_EQ(notice->saveCaption, c.save);
         EXPECT_EQ(notice->fileName, "support-report-PC-0142.txt");
     }
-    for (Kind none : {Kind::Opened, Kind::NoAddress}) {
+    for (OutcomeKind none : {OutcomeKind::Opened, OutcomeKind::NoAddress}) {
         EXPECT_FALSE(ticketNotice(outcome(none), "en").has_value());
     }
 }

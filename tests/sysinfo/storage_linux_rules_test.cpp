@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "sysinfo/storage_linux_rules.h"
+#include "support/test_values.h"
 
 namespace kv::sysinfo {
 namespace {
 
-const std::string kDash = "\xE2\x80\x94";
+using test_values::kEmDash;
 
 TEST(LinuxDisks, ListedDevicesUdevInterfaceAndMedia) {
     struct Listed {
@@ -140,7 +141,7 @@ const std::uint8_t kBasicData[16] = {0xA2, 0xA0, 0xD0, 0xEB, 0xE5, 0xB9, 0x33, 0
 
 TEST(PartitionTables, StylesAndDynamicDisks) {
     DiskImage blank(64 * 1024);
-    EXPECT_EQ(blank.read().style, kDash);
+    EXPECT_EQ(blank.read().style, kEmDash);
 
     DiskImage mbr(64 * 1024);
     mbr.mbrEntry(0, 0x80, 0x07);
@@ -154,10 +155,10 @@ TEST(PartitionTables, StylesAndDynamicDisks) {
     DiskImage fat(64 * 1024);
     fat.data[510] = 0x55;
     fat.data[511] = 0xAA;
-    EXPECT_EQ(fat.read().style, kDash);
+    EXPECT_EQ(fat.read().style, kEmDash);
     fat.data[446] = 0x33;  // boot code where the first entry's flag would be
     fat.data[450] = 0x0C;
-    EXPECT_EQ(fat.read().style, kDash);
+    EXPECT_EQ(fat.read().style, kEmDash);
 
     DiskImage gpt(64 * 1024);
     gpt.gpt(128, 128, kBasicData);
@@ -195,7 +196,7 @@ TEST(PartitionTables, BadHeadersAndShortDisks) {
     EXPECT_EQ(cutEntries.read().style, "GPT");
     EXPECT_FALSE(cutEntries.read().dynamic);
     // A disk shorter than one sector, or than the header's block.
-    EXPECT_EQ(DiskImage(100).read().style, kDash);
+    EXPECT_EQ(DiskImage(100).read().style, kEmDash);
     DiskImage oneSector(512);
     oneSector.mbrEntry(0, 0x80, 0x07);
     EXPECT_EQ(oneSector.read().style, "MBR");

@@ -8,6 +8,7 @@
 
 #include "sysinfo/fake_wmi.h"
 #include "sysinfo/storage.h"
+#include "support/test_values.h"
 
 namespace kv::sysinfo {
 namespace {
@@ -18,7 +19,7 @@ using testing::u64;
 using testing::WmiObject;
 using testing::WmiValue;
 
-const std::string kDash = "\xE2\x80\x94";
+using test_values::kEmDash;
 
 WmiValue text(std::string s) {
     return WmiValue(std::move(s));
@@ -76,7 +77,7 @@ TEST(StorageHelpers, Tables) {
         {"IDE", 3, 1, 1, 1, "Port 3"},
         {"usb", 0, 0, 0, 0, "Port 0"},
         {"1394", 2, 0, 0, 0, "Port 2"},
-        {"Unknown", 0, 0, 5, 5, kDash},
+        {"Unknown", 0, 0, 5, 5, kEmDash},
         {"HDC", 1, 2, 0, 0, "Bus 2, Port 1"},
         {"", 0, 4, 0, 0, "Bus 4, Port 0"},
     };
@@ -223,7 +224,7 @@ TEST(StorageInfoFromWmi, JoinsTheEightSources) {
     EXPECT_EQ(first.Smart->SelfTestStatus, "In progress");
     EXPECT_EQ(first.Smart->SmartCapability, "Supported");
     EXPECT_EQ(second.Status, "Offline");
-    EXPECT_EQ(second.PartitionStyle, kDash);  // raw disk
+    EXPECT_EQ(second.PartitionStyle, kEmDash);  // raw disk
     EXPECT_FALSE(second.Smart.has_value());
     ASSERT_EQ(second.Volumes.size(), 1u);
     EXPECT_EQ(second.Volumes[0].DriveLetter, "E:");
@@ -231,17 +232,17 @@ TEST(StorageInfoFromWmi, JoinsTheEightSources) {
     // No serial, an unknown media type by size and position: the model decides.
     const DiskInfo& noSerial = info->Disks[3];
     EXPECT_EQ(noSerial.Type, "HDD");
-    EXPECT_EQ(noSerial.SerialNumber, kDash);
+    EXPECT_EQ(noSerial.SerialNumber, kEmDash);
     EXPECT_EQ(noSerial.InterfaceType, "Unknown");
     EXPECT_EQ(noSerial.InterfacePort, "Bus 0, Port 1");
-    EXPECT_EQ(noSerial.PartitionStyle, kDash);  // style code 3 is neither MBR nor GPT
+    EXPECT_EQ(noSerial.PartitionStyle, kEmDash);  // style code 3 is neither MBR nor GPT
 
     // The USB stick: no fixed drive, so no volumes; not in MSFT_Disk.
     const DiskInfo& stick = info->Disks[4];
     EXPECT_TRUE(stick.Volumes.empty());
     EXPECT_EQ(stick.Type, "Unknown");
     EXPECT_EQ(stick.Status, "Online");
-    EXPECT_EQ(stick.PartitionStyle, kDash);
+    EXPECT_EQ(stick.PartitionStyle, kEmDash);
     EXPECT_EQ(stick.InterfacePort, "Port 1");
 
     const std::pair<const char*, const char*> expected[] = {
@@ -355,7 +356,7 @@ TEST(StorageInfoFromWmi, FailingQueries) {
     EXPECT_EQ(info->Disks[0].Type, "Unknown");  // no hint in the model, a SCSI interface
     EXPECT_EQ(info->Disks[0].InterfaceType, "SCSI");
     EXPECT_EQ(info->Disks[2].Status, "Online");
-    EXPECT_EQ(info->Disks[2].PartitionStyle, kDash);
+    EXPECT_EQ(info->Disks[2].PartitionStyle, kEmDash);
 }
 
 }  // namespace

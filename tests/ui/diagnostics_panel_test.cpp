@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 namespace dg = kv::diagnostics_panel;
 using testing::FakeAnswers;
 using testing::FakeNetwork;
+using testing::threadCount;
 
 // A panel under test with its window, logger and stand-in network. The destructor
 // removes the panel first, then lets every background task end.
@@ -474,17 +475,6 @@ TEST(DiagnosticsPanelTest, PulseTicksEvery80MillisecondsThroughThePhase) {
     const double interval = static_cast<double>(times.back() - times.front()) / 9;
     EXPECT_GE(interval, 76);
     EXPECT_LE(interval, 160);
-}
-
-// Reads the number of threads of this process (Linux); -1 elsewhere.
-int threadCount() {
-    std::error_code ec;
-    int n = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        ++n;
-    }
-    return ec ? -1 : n;
 }
 
 TEST(DiagnosticsPanelTest, SlowNetworkKeepsTheWindowResponsiveAndTheWorkBounded) {

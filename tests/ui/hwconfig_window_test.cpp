@@ -30,6 +30,7 @@ using kv::services::testing::InventoryAnswers;
 using kv::services::testing::sampleAnswers;
 using kv::testing::LogCapture;
 using namespace std::chrono_literals;
+using testing::threadCount;
 
 QStringList labelTexts(const QWidget* root, const QString& name) {
     QStringList texts;
@@ -263,17 +264,6 @@ TEST_F(HwConfigWindowTest, MainWindowButtonOpensOneMoreWindowPerTap) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(inventory, 8);
 }
-
-#ifdef __linux__
-int threadCount() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task")) {
-        ++n;
-    }
-    return n;
-}
-#endif
 
 TEST_F(HwConfigWindowTest, WindowsClosedWhileLoadingLeaveNoWindowOrThreadBehind) {
     ASSERT_TRUE(kv::waitForDetachedTasks(10s));

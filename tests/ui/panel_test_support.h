@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -24,6 +25,17 @@ namespace kv::ui::testing {
 
 using kv::services::testing::FakeAnswers;
 using kv::services::testing::FakeNetwork;
+
+// The number of threads of this process (Linux); -1 elsewhere.
+inline int threadCount() {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        ++n;
+    }
+    return ec ? -1 : n;
+}
 
 // Services measuring with `fake`. The start-up facts are the fake's answers, known at
 // once, so that a slow fake does not hold up the panel's construction.
