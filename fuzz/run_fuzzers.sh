@@ -24,6 +24,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     >/dev/null
 # shellcheck disable=SC2086 # the target list is split into words on purpose
 cmake --build "$build" -j2 --target $targets
+# KELVORA_FUZZ_BUILD_ONLY=1: build the targets, run none (the test script builds them
+# beside other tests and runs them later).
+[ -n "${KELVORA_FUZZ_BUILD_ONLY:-}" ] && exit 0
 
 # Each target runs its full time; the reports are printed in the list's order at the end.
 jobs="${KELVORA_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}"
