@@ -68,13 +68,12 @@ function(kelvora_warnings target)
     endif()
 endfunction()
 
-# Unity builds: a library's sources are compiled a few at a time in one unit, so the
-# standard library's and Qt's headers are read once per batch rather than once per file.
-# The project's build script turns it on; a plain build compiles file by file. A source
-# whose file-local names would meet another's in one unit is compiled alone
-# (kelvora_compile_alone). Test programs compile file by file: their time is code
-# generation, not headers.
-option(KELVORA_UNITY "Compile each library in batches (unity build)" OFF)
+# Unity builds: a library's or test program's sources are compiled a few at a time in one
+# unit, so the standard library's, GoogleTest's and Qt's headers are read, and the templates
+# they share instantiated and compiled, once per batch rather than once per file. The
+# project's build script turns it on; a plain build compiles file by file. A source whose
+# file-local names would meet another's in one unit is compiled alone (kelvora_compile_alone).
+option(KELVORA_UNITY "Compile libraries and test programs in batches (unity build)" OFF)
 set(KELVORA_UNITY_BATCH 8 CACHE STRING "Sources per unit of a unity build")
 function(kelvora_unity target)
     if(KELVORA_UNITY)

@@ -16,7 +16,6 @@ using testing::with;
 
 using test_values::numbered;
 
-
 TEST(CheckValuesTest, NamesTheKeyTheValueAndWhatIsUsed) {
     const struct {
         const char* name;

@@ -233,7 +233,6 @@ struct FieldCase {
     AppConfig want;
 };
 
-
 class LoadFieldTest : public LoadTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(LoadFieldTest, Reads) {

@@ -58,7 +58,8 @@ TEST(DecodeCDPAddresses, Table) {
     };
     const Bytes nlpid = {1, 1, 0xcc, 0, 4, 10, 1, 1, 1};
     const Bytes snapV4 = {2, 3, 0xaa, 0xaa, 0x03, 0, 4, 10, 2, 2, 2};
-    const Bytes snapV6 = join({Bytes{2, 8, 0xaa, 0xaa, 3, 0, 0, 0, 0x86, 0xdd, 0, 16}, linkLocalIPv6});
+    const Bytes snapV6 =
+        join({Bytes{2, 8, 0xaa, 0xaa, 3, 0, 0, 0, 0x86, 0xdd, 0, 16}, linkLocalIPv6});
     const Bytes other = {1, 1, 0x81, 0, 6, 1, 2, 3, 4, 5, 6};
     const Bytes shortProto = {2, 2, 0xaa, 0xaa, 0, 4, 10, 9, 9, 9};  // type 2 with P < 3
     const Case cases[] = {
@@ -172,7 +173,8 @@ TEST(CollectCDPData, BothDecodingsTable) {
         {"addresses only", cdpTlv(cdptlv::Addresses, cdpAddressList({linkLocalIPv6, ipv4a})),
          cdpWith([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; }),
          cdpWith([](CDPData& d) { d.ManagementAddress = "10.1.1.1"; })},
-        {"IPv6 only prints compressed", cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({linkLocalIPv6})),
+        {"IPv6 only prints compressed",
+         cdpTlv(cdptlv::ManagementAddresses, cdpAddressList({linkLocalIPv6})),
          cdpWith([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; }),
          cdpWith([](CDPData& d) { d.ManagementAddress = "fe80::211:22ff:fe33:4455"; })},
         {"one-octet native VLAN ends the complete decoding",
@@ -234,7 +236,8 @@ TEST(CollectCDPData, BothDecodingsTable) {
              d.PortVLANID = 120;
          })},
         {"VoIP VLAN 0 is still a voice VLAN", cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(0)),
-         cdpWith([](CDPData& d) { d.VoiceVLAN = 0; }), cdpWith([](CDPData& d) { d.VoiceVLAN = 0; })},
+         cdpWith([](CDPData& d) { d.VoiceVLAN = 0; }),
+         cdpWith([](CDPData& d) { d.VoiceVLAN = 0; })},
         {"VoIP VLAN TLV of one octet is passed over, later TLVs stay",
          join({cdpTlv(cdptlv::VoIPVLANReply, Bytes{1}), cdpTextTlv(cdptlv::DeviceID, "after")}),
          cdpWith([](CDPData& d) { d.SystemName = "after"; }),
@@ -242,7 +245,8 @@ TEST(CollectCDPData, BothDecodingsTable) {
         {"a later VoIP VLAN reply replaces an earlier one",
          join({cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(110)),
                cdpTlv(cdptlv::VoIPVLANReply, cdpVoIPVLANReply(210, 2))}),
-         cdpWith([](CDPData& d) { d.VoiceVLAN = 210; }), cdpWith([](CDPData& d) { d.VoiceVLAN = 210; })},
+         cdpWith([](CDPData& d) { d.VoiceVLAN = 210; }),
+         cdpWith([](CDPData& d) { d.VoiceVLAN = 210; })},
         {"VoIP VLAN query is not a reply", cdpTlv(0x000f, cdpVoIPVLANReply(110)), CDPData{},
          CDPData{}},
         {"later text TLV replaces an earlier one",

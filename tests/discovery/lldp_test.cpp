@@ -147,16 +147,16 @@ TEST(CollectLLDPData, Table) {
              d.ManagementAddress = "192.0.2.10";
              d.MgmtOID = "1.3\x01";
          })},
-        {"IPv6 address prints in full", lldpMgmtAddress(2, linkLocalIPv6), lldpWith([](LLDPData& d) {
-             d.ManagementAddress = "fe80:0000:0000:0000:0211:22ff:fe33:4455";
-         })},
+        {"IPv6 address prints in full", lldpMgmtAddress(2, linkLocalIPv6),
+         lldpWith(
+             [](LLDPData& d) { d.ManagementAddress = "fe80:0000:0000:0000:0211:22ff:fe33:4455"; })},
         {"IPv6 first, IPv4 second: IPv4 wins",
          join({lldpMgmtAddress(2, linkLocalIPv6), lldpMgmtAddress(1, ipv4)}),
          lldpWith([](LLDPData& d) { d.ManagementAddress = "192.0.2.10"; })},
         {"MAC address first, IPv6 second: IPv6 wins",
-         join({lldpMgmtAddress(6, mac), lldpMgmtAddress(2, linkLocalIPv6)}), lldpWith([](LLDPData& d) {
-             d.ManagementAddress = "fe80:0000:0000:0000:0211:22ff:fe33:4455";
-         })},
+         join({lldpMgmtAddress(6, mac), lldpMgmtAddress(2, linkLocalIPv6)}),
+         lldpWith(
+             [](LLDPData& d) { d.ManagementAddress = "fe80:0000:0000:0000:0211:22ff:fe33:4455"; })},
         {"first of two IPv4 addresses",
          join({lldpMgmtAddress(1, Bytes{10, 0, 0, 1}), lldpMgmtAddress(1, ipv4)}),
          lldpWith([](LLDPData& d) { d.ManagementAddress = "10.0.0.1"; })},

@@ -15,9 +15,9 @@
 #include "common/text.h"
 #include "common/visible_text.h"
 #include "report_fixture.h"
+#include "support/test_values.h"
 #include "support_card/report.h"
 #include "support_card/report_facts.h"
-#include "support/test_values.h"
 
 namespace kv::support_card {
 namespace {

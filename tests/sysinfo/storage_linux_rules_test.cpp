@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sysinfo/storage_linux_rules.h"
 #include "support/test_values.h"
+#include "sysinfo/storage_linux_rules.h"
 
 namespace kv::sysinfo {
 namespace {

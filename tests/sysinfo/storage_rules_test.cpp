@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "support/test_values.h"
 #include "sysinfo/fake_wmi.h"
 #include "sysinfo/storage.h"
-#include "support/test_values.h"
 
 namespace kv::sysinfo {
 namespace {
