@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every configuration and runs every test: Linux, Linux with AddressSanitizer and
-# UndefinedBehaviorSanitizer, Windows (cross-built, run under Wine), the packages (built
-# from those builds and installed) and the fuzz targets.
+# Builds every configuration and runs every test: Linux, Windows (cross-built, run under
+# Wine), the packages (built from those two builds and installed), Linux with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets. Prints the time of
+# every build and test stage at the end.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -40,28 +41,30 @@ logs="$root/build/logs"
 mkdir -p "$logs"
 declare -A build_pids
 
-# A configuration's build runs beside the tests of the one before it, at a lower priority:
-# the tests (many of them waiting on timers, the network lab or Wine) get the processor
-# when they ask for it, the compiler gets the rest. Its output is shown when it ends.
-start_build() {  # config
-    local config=$1
+# The builds run one after the other; each after the first runs beside the tests of the
+# one before it, at a lower priority: the tests (many of them waiting on timers, the
+# network lab or Wine) get the processor when they ask for it, the compiler the rest.
+# A build's output is shown when it ends.
+start_build() {  # name command...
+    local name=$1
+    shift
     (
         started=$SECONDS
-        nice -n 10 scripts/build.sh "$config" >"$logs/build-$config.log" 2>&1
-        echo "$? $((SECONDS - started))" >"$logs/build-$config.status"
+        nice -n 10 "$@" >"$logs/build-$name.log" 2>&1
+        echo "$? $((SECONDS - started))" >"$logs/build-$name.status"
     ) &
-    build_pids[$config]=$!
+    build_pids[$name]=$!
 }
 
-finish_build() {  # config: waits for its build and shows it; fails when the build failed
-    local config=$1 rc seconds
-    wait "${build_pids[$config]}"
-    echo "=== build $config ==="
-    cat "$logs/build-$config.log"
-    read -r rc seconds <"$logs/build-$config.status" || rc=1
-    timings+=("$config: build ${seconds:-?} s")
+finish_build() {  # name: waits for its build and shows it; fails when the build failed
+    local name=$1 rc seconds
+    wait "${build_pids[$name]}"
+    echo "=== build $name ==="
+    cat "$logs/build-$name.log"
+    read -r rc seconds <"$logs/build-$name.status" || rc=1
+    timings+=("$name: build ${seconds:-?} s")
     if [[ $rc != 0 ]]; then
-        echo "build $config failed" >&2
+        echo "build $name failed" >&2
         status=1
         return 1
     fi
@@ -73,29 +76,11 @@ run_timed_suite() {  # config
     timings+=("$config: tests $((SECONDS - started)) s")
 }
 
-start_build linux
-finish_build linux && linux_built=1
-start_build asan
-[[ -n ${linux_built:-} ]] && run_timed_suite linux
-finish_build asan && asan_built=1
-start_build windows
-[[ -n ${asan_built:-} ]] && run_timed_suite asan
-finish_build windows && windows_built=1
-
-# The fuzz targets build beside the Windows tests and the packages; they run at the end.
-(
-    started=$SECONDS
-    KELVORA_FUZZ_BUILD_ONLY=1 nice -n 10 bash fuzz/run_fuzzers.sh >"$logs/build-fuzz.log" 2>&1
-    echo "$? $((SECONDS - started))" >"$logs/build-fuzz.status"
-) &
-fuzz_build_pid=$!
-[[ -n ${windows_built:-} ]] && run_timed_suite windows
-
-# The packages, made from the builds above (nothing is compiled again) and tested by
-# installing them: the .deb with apt, the MSI under Wine.
-echo "=== packages ==="
-started=$SECONDS
-if [[ -n ${linux_built:-} && -n ${windows_built:-} ]]; then
+# The packages, made from the Linux and Windows builds (nothing is compiled again) and
+# tested by installing them: the .deb with apt, the MSI under Wine.
+test_packages() {
+    local started=$SECONDS log line
+    echo "=== packages ==="
     log=$(mktemp)
     bash scripts/test-packages.sh 2>&1 | tee "$log"
     [[ ${PIPESTATUS[0]} == 0 ]] || status=1
@@ -107,20 +92,29 @@ if [[ -n ${linux_built:-} && -n ${windows_built:-} ]]; then
         total_failed=$((total_failed + 1))
     fi
     rm -f "$log"
+    timings+=("packages: $((SECONDS - started)) s")
+}
+
+start_build linux scripts/build.sh linux
+finish_build linux && linux_built=1
+start_build windows scripts/build.sh windows
+[[ -n ${linux_built:-} ]] && run_timed_suite linux
+finish_build windows && windows_built=1
+start_build asan scripts/build.sh asan
+[[ -n ${windows_built:-} ]] && run_timed_suite windows
+if [[ -n ${linux_built:-} && -n ${windows_built:-} ]]; then
+    test_packages
 else
     echo "packages: a build is missing" >&2
     status=1
 fi
-timings+=("packages: $((SECONDS - started)) s")
-
-wait "$fuzz_build_pid"
-echo "=== build fuzz ==="
-cat "$logs/build-fuzz.log"
-read -r fuzz_rc fuzz_seconds <"$logs/build-fuzz.status" || fuzz_rc=1
-timings+=("fuzz: build ${fuzz_seconds:-?} s")
+finish_build asan && asan_built=1
+start_build fuzz env KELVORA_FUZZ_BUILD_ONLY=1 bash fuzz/run_fuzzers.sh
+[[ -n ${asan_built:-} ]] && run_timed_suite asan
+finish_build fuzz && fuzz_built=1
 echo "=== fuzz ==="
 started=$SECONDS
-if [[ $fuzz_rc != 0 ]] || ! bash fuzz/run_fuzzers.sh ${KELVORA_FUZZ_SECONDS:+"$KELVORA_FUZZ_SECONDS"}; then
+if [[ -z ${fuzz_built:-} ]] || ! bash fuzz/run_fuzzers.sh ${KELVORA_FUZZ_SECONDS:+"$KELVORA_FUZZ_SECONDS"}; then
     echo "fuzzing found a problem or failed to build" >&2
     status=1
 fi
