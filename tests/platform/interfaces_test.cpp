@@ -10,13 +10,12 @@
 #include "platform/interfaces.h"
 #include "platform/linux_tables.h"
 #include "support/files.h"
+#include "support/test_values.h"
 
 namespace kv::platform {
 namespace {
 
-IPAddress ip(const char* text) {
-    return *IPAddress::parse(text);
-}
+using test_values::ip;
 
 NetworkInterface iface(std::string name, std::vector<const char*> addresses) {
     NetworkInterface n;
